@@ -1,0 +1,47 @@
+// The device state: process-wide globals created when the library loads.
+// Only the four step percentages and the stage are shared between threads
+// (the update thread writes, the progress poller reads): they are relaxed
+// atomics. Everything else is used by one caller at a time.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class LogManager;
+class UsbISPCtrl;
+
+inline constexpr int kVersionUnits = 255;  // package version arrays, terminator included
+
+extern int32_t gSelectedDeviceIndex;
+extern const uint16_t gAcceptedVid;
+extern const uint16_t gAcceptedPid;
+
+extern std::u16string gFirmwareFolder;
+extern char16_t gIniFwVersion[kVersionUnits];
+extern char16_t gIniEneVersion[kVersionUnits];
+extern char16_t gIniMcuVersion[kVersionUnits];
+extern char16_t gIniRescueVersion[kVersionUnits];
+extern std::u16string gFwFileName;
+extern std::u16string gEneFileName;
+extern std::u16string gMcuFileName;
+extern std::u16string gRescueFileName;
+extern int32_t gEdidIndex;
+
+extern std::u16string gDeviceFwVersion;
+extern std::u16string gDeviceRescueVersion;
+extern std::u16string gDeviceEneVersion;
+extern std::u16string gDeviceMcuVersion;
+
+extern std::atomic<int32_t> gRtkProgress;
+extern std::atomic<int32_t> gRtkRescueProgress;
+extern std::atomic<int32_t> gEneProgress;
+extern std::atomic<int32_t> gMcuProgress;
+extern std::atomic<int32_t> gBurnStage;
+
+extern UsbISPCtrl* gUsbISPCtrl;
+extern UsbISPCtrl* gUsbISPCtrlBL;
+extern LogManager* gLogManager;
+
+// Relaxed store/load: the poller needs whole values, not ordering.
+inline void SetProgress(std::atomic<int32_t>& p, int32_t v) { p.store(v, std::memory_order_relaxed); }
+inline int32_t GetProgress(const std::atomic<int32_t>& p) { return p.load(std::memory_order_relaxed); }

@@ -1,0 +1,4 @@
+// PLACEHOLDER until the APROM updater work lands.
+#include "control.h"
+
+bool DoExternalMcuUpdate() { return false; }

@@ -1,0 +1,73 @@
+// The library's log: one file per process, written by a background thread.
+//
+//   LOG(INFO) << "Entry [" << __func__ << "]";
+//
+// A statement at a disabled level builds no text. Every record carries the
+// time, the level name, the source file, the line and the function.
+#pragma once
+#include <memory>
+#include <sstream>
+#include <string>
+
+enum class LogLevel : int { DEBUG = 100, INFO = 300, WARNING = 500, ERROR = 700, FATAL = 1000 };
+
+namespace logging {
+
+bool IsEnabled(LogLevel level);
+// Level name as written in records: "DEBUG", "INFO", "WARNING", "ERROR", "FATAL".
+const char* LevelName(LogLevel level);
+
+// Builds one record; the destructor hands it to the writer.
+class LogCapture {
+ public:
+  LogCapture(const char* file, int line, const char* prettyFunction, LogLevel level);
+  virtual ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+  std::ostringstream& stream() { return stream_; }
+
+ private:
+  const char* file_;
+  int line_;
+  const char* prettyFunction_;
+  LogLevel level_;
+  std::ostringstream stream_;
+};
+
+struct Voidify {
+  void operator&(std::ostream&) {}
+};
+
+}  // namespace logging
+
+#define LOG(level)                                           \
+  !::logging::IsEnabled(::LogLevel::level) ? (void)0         \
+                                           : ::logging::Voidify() & \
+      ::logging::LogCapture(__FILE__, __LINE__, __PRETTY_FUNCTION__, ::LogLevel::level).stream()
+
+// Creates every missing folder along `path` up to its last separator ('/' or
+// '\\'). 0 on success, -1 when a folder cannot be made or the path is 256
+// bytes or longer.
+int MakeDirectories(std::string path);
+
+// Sets up the process's log file in the log folder; never destroyed.
+class LogManager {
+ public:
+  LogManager();
+  virtual ~LogManager();
+  LogManager(const LogManager&) = delete;
+  LogManager& operator=(const LogManager&) = delete;
+
+  // "<common application-data folder>/Quorvane/FirmwareUpdateTool/"
+  const std::string& folder() const { return folder_; }
+  // Full path of this process's log file.
+  const std::string& file() const { return file_; }
+  // Waits until every record handed over so far is in the file (for tests).
+  void Flush();
+
+ private:
+  struct Worker;
+  std::string folder_;
+  std::string file_;
+  std::unique_ptr<Worker> worker_;
+};

@@ -1,0 +1,57 @@
+/*
+ * libqvxfwupdater: firmware update of the KT900 capture device.
+ *
+ * Plain C interface. Strings are zero-terminated UTF-16 in buffers owned by
+ * the caller (260 units are enough for every string the library hands out).
+ *
+ * Calling order: getDeviceCount, openDevice(0x3B6D, 0x0A19), getDeviceFwVer,
+ * setFirmwareFilePath(<folder that holds FW/>), then startBurning on a worker
+ * thread while another thread polls getBurningProgress. No two other calls may
+ * run at the same time.
+ */
+#ifndef QVXFWUPDATER_H
+#define QVXFWUPDATER_H
+
+#ifdef __cplusplus
+#include <cstdint>
+typedef char16_t qvx_char16_t;
+extern "C" {
+#else
+#include <stdbool.h>
+#include <stdint.h>
+#include <uchar.h>
+typedef char16_t qvx_char16_t;
+#endif
+
+#define QVX_API __attribute__((visibility("default")))
+
+/* Always false; writes its entry record. */
+QVX_API bool closeDevice(void);
+/* 0 before and at the start of an update, then the mean step percentage
+ * (at most 99) while it runs, 100 after a successful one. */
+QVX_API int getBurningProgress(void);
+/* Re-enumerates the capture sources and counts the KT900s among them. */
+QVX_API int getDeviceCount(void);
+/* Symbolic link of accepted device `index` (of the last count). */
+QVX_API bool getDeviceFullNameByIndex(int index, qvx_char16_t *out);
+/* RTK main firmware version read by the last openDevice. */
+QVX_API bool getDeviceFwVer(qvx_char16_t *out);
+/* Same as getDeviceFwVer; the index is not used. */
+QVX_API bool getDeviceFwVerIndex(int index, qvx_char16_t *out);
+/* Reads the versions of the three programmable parts. Only the low 16 bits of
+ * each argument are used; anything but 0x3B6D/0x0A19 is refused. */
+QVX_API bool openDevice(uint32_t vendorId, uint32_t productId);
+/* Reads FW/ToolSetting.ini below `folder` (joined as text). Always true. */
+QVX_API bool setFirmwareFilePath(const qvx_char16_t *folder);
+/* Updates every part whose version differs from the package. Blocks. */
+QVX_API bool startBurning(void);
+
+/* Kept for callers of the original interface: always false, no effect. */
+QVX_API bool getDevicePnpIdByIndex(void);
+QVX_API bool openDeviceFullName(void);
+QVX_API bool stopBurning(void);
+
+#ifdef __cplusplus
+}
+#endif
+#endif
