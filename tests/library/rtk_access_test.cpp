@@ -1,9 +1,7 @@
 // The SDK connections of the RTK chip: retries, the two command wrappers, the
 // MCU switch and the burning of the main and rescue images.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cmath>
 #include <limits>
 
 #include "control.h"
