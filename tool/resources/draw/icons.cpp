@@ -1,6 +1,7 @@
 // The 48 x 48 state icons shown left of each page's title.
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "draw.h"
 
@@ -92,21 +93,12 @@ QImage UpgradeIcon(QSize size) {
   // Tray.
   icon.p.setPen(Stroke(Qt::white, 3.2));
   icon.p.setBrush(Qt::NoBrush);
-  QPainterPath tray;
-  tray.moveTo(12, 27);
-  tray.lineTo(12, 35);
-  tray.lineTo(36, 35);
-  tray.lineTo(36, 27);
-  icon.p.drawPath(tray);
+  icon.p.drawPolyline(QPolygonF({{12, 27}, {12, 35}, {36, 35}, {36, 27}}));
 
   // Download arrow.
   icon.p.setPen(Stroke(kOrange, 3.6));
   icon.p.drawLine(QPointF(24, 10), QPointF(24, 28));
-  QPainterPath head;
-  head.moveTo(17, 21.5);
-  head.lineTo(24, 28.5);
-  head.lineTo(31, 21.5);
-  icon.p.drawPath(head);
+  icon.p.drawPolyline(QPolygonF({{17, 21.5}, {24, 28.5}, {31, 21.5}}));
   return icon.Done();
 }
 
@@ -115,11 +107,7 @@ QImage CompleteIcon(QSize size) {
   Disc(icon.p, QColor(76, 196, 108), QColor(34, 150, 70));
   icon.p.setPen(Stroke(Qt::white, 4.5));
   icon.p.setBrush(Qt::NoBrush);
-  QPainterPath tick;
-  tick.moveTo(14.5, 24.5);
-  tick.lineTo(21.5, 31.5);
-  tick.lineTo(34, 17.5);
-  icon.p.drawPath(tick);
+  icon.p.drawPolyline(QPolygonF({{14.5, 24.5}, {21.5, 31.5}, {34, 17.5}}));
   return icon.Done();
 }
 

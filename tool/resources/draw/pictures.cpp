@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include "draw.h"
 
@@ -112,11 +113,7 @@ void Arrow(QPainter& p, QPointF from, QPointF to) {
   p.setBrush(Qt::NoBrush);
   p.drawLine(from, to);
   const double dir = to.x() > from.x() ? -1.0 : 1.0;
-  QPainterPath head;
-  head.moveTo(to.x() + dir * 9, to.y() - 8);
-  head.lineTo(to);
-  head.lineTo(to.x() + dir * 9, to.y() + 8);
-  p.drawPath(head);
+  p.drawPolyline(QPolygonF({{to.x() + dir * 9, to.y() - 8}, to, {to.x() + dir * 9, to.y() + 8}}));
 }
 
 // The scene shared by the first two pictures: device, cable, plug, tower.
