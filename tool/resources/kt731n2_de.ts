@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.Schließen Sie alle Programme, die dieses Gerät verwenden (z. B. Lensworks, Streamory, OBS)</translation>
+        <translation>1.Schließen Sie alle Programme, die dieses Gerät nutzen (z. B. Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>

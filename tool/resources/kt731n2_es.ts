@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.Cierre todos los programas que estén usando este dispositivo (p. ej., Lensworks, Streamory, OBS)</translation>
+        <translation>1.Cierre todos los programas que usen este dispositivo (p. ej., Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>
@@ -174,7 +174,7 @@
     </message>
     <message>
         <source>LAB_FAIL_DES02_3</source>
-        <translation> para ver los pasos de solución de problemas</translation>
+        <translation> para solucionar problemas</translation>
     </message>
     <message>
         <source>LAB_FAIL_DES03_1</source>

@@ -20,7 +20,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>
-        <translation>2.Ellenőrizze, hogy a KT900 megfelelően csatlakozik-e, majd kattintson ismét a Frissítés gombra.</translation>
+        <translation>2.Ellenőrizze, hogy a KT900 megfelelően csatlakozik-e, majd kattintson a Frissítés gombra.</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_LINK</source>

@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.Chiudi tutti i programmi che stanno usando questo dispositivo (ad es. Lensworks, Streamory, OBS)</translation>
+        <translation>1.Chiudi tutti i programmi che usano questo dispositivo (ad es. Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>

@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.このデバイスを使用しているプログラムをすべて終了してください（例：Lensworks、Streamory、OBS）</translation>
+        <translation>1.このデバイスを使用中のアプリをすべて終了してください (例: Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>
@@ -47,7 +47,7 @@
     <name>WidgetSuggestUpgrade</name>
     <message>
         <source>LAB_UPDATE_TITLE</source>
-        <translation>新しいバージョンがあります。最新バージョンへのアップデートをお勧めします</translation>
+        <translation>新しいバージョンがあります。最新版へのアップデートをお勧めします</translation>
     </message>
     <message>
         <source>LAB_VERSION_CURRENT</source>
@@ -93,7 +93,7 @@
     <name>WidgetDowngrade</name>
     <message>
         <source>LAB_DOWN_TITLE</source>
-        <translation>現在のバージョンはアップデートバージョンより新しいです。古いバージョンに戻しますか？</translation>
+        <translation>現在のバージョンの方が新しいです。古いバージョンに戻しますか？</translation>
     </message>
     <message>
         <source>LAB_VERSION_CURRENT</source>

@@ -16,7 +16,7 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.Zamknij wszystkie programy, które korzystają z tego urządzenia (np. Lensworks, Streamory, OBS)</translation>
+        <translation>1.Zamknij wszystkie programy używające tego urządzenia (np. Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>

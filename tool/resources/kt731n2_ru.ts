@@ -16,11 +16,11 @@
     </message>
     <message>
         <source>LAB_NON_DECT_DES_2</source>
-        <translation>1.Закройте все программы, использующие это устройство (например, Lensworks, Streamory, OBS)</translation>
+        <translation>1.Закройте все программы, использующие KT900 (например, Lensworks, Streamory, OBS)</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_DES</source>
-        <translation>2.Убедитесь, что устройство KT900 правильно подключено, и нажмите «Обновить» ещё раз.</translation>
+        <translation>2.Убедитесь, что устройство KT900 правильно подключено, и нажмите «Обновить».</translation>
     </message>
     <message>
         <source>LAB_NON_DECT_LINK</source>
