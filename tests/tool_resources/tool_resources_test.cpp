@@ -3,14 +3,14 @@
 // every lookup below also checks that the resources register themselves.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QImage>
 #include <QResource>
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 #include <memory>
