@@ -166,54 +166,34 @@ int UsbISPCtrl::FlashPageErase() {
     return -1;
   }
   if (!ImageFits()) return -2;
-  int64_t remaining = static_cast<int64_t>(imageSize_) - kFirmwareStart;
-  uint32_t address = kFirmwareStart;
-  do {
-    const int window = GetFreeRam();
-    if (window < 0) return -1;
+  // Every erase command covers a whole page, the last one too.
+  return ForEachPage([this](uint32_t base, uint32_t address, uint32_t) {
     const CommandBlock block(address, 0x80, kCmdErase);
-    if (!WriteRegs(kWindowCommand + WindowBase(window), block.bytes, sizeof block.bytes)) {
+    if (!WriteRegs(kWindowCommand + base, block.bytes, sizeof block.bytes)) {
       std::cout << "FlashPageErase=>WriteRegs FAIL \n";
       return -1;
     }
-    address += kPageSize;
-    remaining -= kPageSize;
-    PumpMessage();
-  } while (remaining > 0);
-  return 0;
+    return 0;
+  });
 }
 
 int UsbISPCtrl::FlashProgram() {
   if (!ImageFits()) return -2;
-  int64_t remaining = static_cast<int64_t>(imageSize_) - kFirmwareStart;
-  uint32_t address = kFirmwareStart;
-  do {
-    const int window = GetFreeRam();
-    if (window < 0) return -1;
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, kPageSize));
+  return ForEachPage([this](uint32_t base, uint32_t address, uint32_t chunk) {
     const CommandBlock block(address, static_cast<uint8_t>(chunk), kCmdProgram);
     // No program command for data that did not reach the window.
-    if (!WriteRegs(kWindowData + WindowBase(window), image_.data() + address, static_cast<int>(chunk)) ||
-        !WriteRegs(kWindowCommand + WindowBase(window), block.bytes, sizeof block.bytes)) {
+    if (!WriteRegs(kWindowData + base, image_.data() + address, static_cast<int>(chunk)) ||
+        !WriteRegs(kWindowCommand + base, block.bytes, sizeof block.bytes)) {
       std::cout << "FlashProgram=>WriteRegs FAIL \n";
       return -1;
     }
-    address += chunk;
-    remaining -= chunk;
-    PumpMessage();
-  } while (remaining > 0);
-  return 0;
+    return 0;
+  });
 }
 
 int UsbISPCtrl::FlashVerify() {
   if (!ImageFits()) return -2;
-  int64_t remaining = static_cast<int64_t>(imageSize_) - kFirmwareStart;
-  uint32_t address = kFirmwareStart;
-  do {
-    const int window = GetFreeRam();
-    if (window < 0) return -1;
-    const uint32_t base = WindowBase(window);
-    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, kPageSize));
+  return ForEachPage([this](uint32_t base, uint32_t address, uint32_t chunk) {
     const CommandBlock block(address, static_cast<uint8_t>(chunk), kCmdReadBack);
     if (!WriteRegs(kWindowCommand + base, block.bytes, sizeof block.bytes)) {
       std::cout << "FlashVerify=>WriteRegs FAIL \n";
@@ -242,6 +222,19 @@ int UsbISPCtrl::FlashVerify() {
         return -1;
       }
     }
+    return 0;
+  });
+}
+
+int UsbISPCtrl::ForEachPage(const std::function<int(uint32_t, uint32_t, uint32_t)>& page) {
+  int64_t remaining = static_cast<int64_t>(imageSize_) - kFirmwareStart;
+  uint32_t address = kFirmwareStart;
+  // At least once, also for an image that ends at the firmware start.
+  do {
+    const int window = GetFreeRam();
+    if (window < 0) return -1;
+    const auto chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, kPageSize));
+    if (const int result = page(WindowBase(window), address, chunk); result != 0) return result;
     address += chunk;
     remaining -= chunk;
     PumpMessage();

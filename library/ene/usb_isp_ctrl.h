@@ -8,6 +8,7 @@
 // target. Their traces go to standard output.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ class UsbISPCtrl : public EneWinUsbCtrl {
 
  private:
   bool WriteByte(uint32_t address, uint8_t value);
+  // Runs `page(window base, flash address, chunk)` over the image from the
+  // firmware start in pages of up to 128 bytes, each on a ready window.
+  int ForEachPage(const std::function<int(uint32_t, uint32_t, uint32_t)>& page);
 
   int32_t deviceCount_ = 0;
   uint32_t imageSize_ = 0;
