@@ -80,8 +80,13 @@ bool RunMcuUpdate(CISPProc& proc, const std::u16string& path) {
   dev.SyncPacketNumber();
   dev.GetFwVersion();
   dev.GetDeviceId();
-  dev.GetConfig(proc.m_configWords.data());
-  WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
+  // Without the words just read there is nothing sound to write back.
+  const bool configRead = dev.GetConfig(proc.m_configWords.data());
+  if (configRead) {
+    WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
+  } else {
+    LOG(ERROR) << "ISPLdDev->GetConfig failed, the configuration is left as it is";
+  }
 
   platform::Sleep(kStepPauseMs);
   LoadBinFile(path);
@@ -119,7 +124,7 @@ bool RunMcuUpdate(CISPProc& proc, const std::u16string& path) {
 
   MCU_INFO("Burn completely and ready to switch to Tessa4K!");
   platform::Sleep(kSettlePauseMs);
-  WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
+  if (configRead) WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
   if (!dev.RunAPROM()) {
     LOG(ERROR) << "m_ISPLdDev.RunAPROM failed";
     return false;
