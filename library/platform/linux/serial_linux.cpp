@@ -33,13 +33,13 @@ int MsLeft(SteadyClock::time_point deadline) {
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
-// Waits for `events` on `fd` up to `timeoutMs`; true when they came.
-bool WaitFor(int fd, short events, int timeoutMs) {
+// Waits for `events` on `fd` up to `timeoutMs`; what came (0: nothing).
+short WaitFor(int fd, short events, int timeoutMs) {
   pollfd p{fd, events, 0};
   for (;;) {
     const int r = poll(&p, 1, timeoutMs);
     if (r < 0 && errno == EINTR) continue;
-    return r > 0 && (p.revents & events) != 0;
+    return r > 0 ? p.revents : 0;
   }
 }
 
@@ -81,17 +81,22 @@ int Read(Port* port, uint8_t* buffer, std::size_t count, std::size_t* bytesRead,
   if (port != nullptr) {
     const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     bool waited = false;
+    bool hungUp = false;
     while (got < count) {
+      // A raw line without a minimum count answers "nothing yet" with 0.
       const ssize_t r = read(port->fd, buffer + got, count - got);
       if (r > 0) {
         got += static_cast<std::size_t>(r);
         continue;
       }
       if (r < 0 && errno == EINTR) continue;
-      // End of file (the line hung up) or an error: nothing more will come.
-      if (r == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) break;
+      if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+      if (hungUp) break;  // nothing more will come
       const int left = MsLeft(deadline);
-      if (left == 0 || !WaitFor(port->fd, POLLIN, left)) break;
+      if (left == 0) break;
+      const short events = WaitFor(port->fd, POLLIN, left);
+      if (events == 0) break;
+      hungUp = (events & (POLLHUP | POLLERR | POLLNVAL)) != 0;
       waited = true;
     }
     if (got == count) code = waited ? kReadInTime : kReadAtOnce;
@@ -114,7 +119,7 @@ bool Write(Port* port, const uint8_t* buffer, std::size_t count) {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     const int left = MsLeft(deadline);
-    if (left == 0 || !WaitFor(port->fd, POLLOUT, left)) return false;
+    if (left == 0 || (WaitFor(port->fd, POLLOUT, left) & POLLOUT) == 0) return false;
   }
   return true;
 }
