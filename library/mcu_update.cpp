@@ -1,6 +1,5 @@
 // The MCU update through its ISP loader over the loader's own HID interface.
 #include <cstdio>
-#include <memory>
 #include <string>
 
 #include "control.h"
@@ -42,103 +41,6 @@ void WriteConfig(CISPProc& proc, uint32_t word0, uint32_t word1) {
     platform::OutputDebugText(("qvx " + mcuInfoText).c_str()); \
   } while (0)
 
-namespace {
-
-bool RunMcuUpdate(CISPProc& proc, const std::u16string& path) {
-  ISPLdCMD2& dev = proc.m_ISPLdDev;
-  bool opened = false;
-  for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
-    MCU_INFO("ISPLdDev->Open_Port retry..");
-    opened = dev.Open_Port();
-    platform::Sleep(kOpenPauseMs);
-  }
-  if (!opened) {
-    LOG(ERROR) << "ISPLdDev->Open_Port failed";
-    return false;
-  }
-  MCU_INFO("ISPLdDev->Open_Port done");
-  SetProgress(gMcuProgress, 2);
-  platform::Sleep(kStepPauseMs);
-
-  if (!dev.CMD_Connect(kConnectTimeoutMs)) {
-    LOG(ERROR) << "ISPLdDev->CMD_Connect failed";
-    return false;
-  }
-  MCU_INFO("ISPLdDev->CMD_Connect done");
-  SetProgress(gMcuProgress, 3);
-  platform::Sleep(kStepPauseMs);
-
-  if (!dev.Check_USB_Link()) {
-    LOG(ERROR) << "ISPLdDev->Check_USB_Link failed";
-    return false;
-  }
-  MCU_INFO("ISPLdDev->Check_USB_Link done");
-  SetProgress(gMcuProgress, 4);
-
-  // The answers of these steps do not decide the update.
-  dev.Reopen_Port(false);
-  dev.SyncPacketNumber();
-  dev.GetFwVersion();
-  dev.GetDeviceId();
-  // Without the words just read there is nothing sound to write back.
-  const bool configRead = dev.GetConfig(proc.m_configWords.data());
-  if (configRead) {
-    WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
-  } else {
-    LOG(ERROR) << "ISPLdDev->GetConfig failed, the configuration is left as it is";
-  }
-
-  platform::Sleep(kStepPauseMs);
-  LoadBinFile(path);
-  ImageFileRecord& image = proc.m_images[0];
-  if (!LoadImageFile(path, image) || image.size == 0) {
-    LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " could not be read whole";
-    return false;
-  }
-  platform::Sleep(kSettlePauseMs);
-
-  proc.m_startAddressBase = 0;
-  proc.m_startAddressOffset = 0;
-  const uint32_t start = proc.m_startAddressBase + proc.m_startAddressOffset;
-  const uint32_t total = image.size;
-  const uint8_t* data = VectorData(image.bytes);
-  MCU_INFO("Internal FW update ready");
-  SetProgress(gMcuProgress, 5);
-
-  uint32_t sent = 0;
-  while (sent < total) {
-    int32_t n = 0;
-    const bool acknowledged = dev.UpdateAPROM(start, total, start + sent, data + sent, &n);
-    if (dev.writeError()) {
-      LOG(ERROR) << "Accidentally interrupted on " << GetProgress(gMcuProgress) << " %";
-      return false;
-    }
-    if (!acknowledged) {
-      LOG(ERROR) << "ISPLdDev->UpdateAPROM not acknowledged on " << GetProgress(gMcuProgress) << " %";
-      return false;
-    }
-    sent += static_cast<uint32_t>(n);
-    SetProgress(gMcuProgress, static_cast<int32_t>(5 + static_cast<uint32_t>(
-                                                           (static_cast<uint64_t>(sent) * kProgressSpan) / total)));
-  }
-
-  MCU_INFO("Burn completely and ready to switch to Tessa4K!");
-  platform::Sleep(kSettlePauseMs);
-  if (configRead) WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
-  if (!dev.RunAPROM()) {
-    LOG(ERROR) << "m_ISPLdDev.RunAPROM failed";
-    return false;
-  }
-  dev.Close_Port();
-  MCU_INFO("Switch to Tessa4K completely!");
-  closeDeviceRun();
-  platform::Sleep(kSettlePauseMs);
-  MCU_INFO("External FW update ready");
-  return true;
-}
-
-}  // namespace
-
 bool DoMcuUpdate() {
   EnsureLogManager();
   const std::u16string path = gFirmwareFolder + u"/FW/" + gMcuFileName;
@@ -149,12 +51,101 @@ bool DoMcuUpdate() {
     return false;
   }
   try {
-    auto proc = std::make_unique<CISPProc>();
-    proc->SelectInterface(kInterfaceDirectHid, u"Scan Port");
+    // Released on every path: the worker stops and the port closes.
+    CISPProc proc;
+    ISPLdCMD2& dev = proc.m_ISPLdDev;
+    proc.SelectInterface(kInterfaceDirectHid, u"Scan Port");
     SetProgress(gMcuProgress, 1);
-    const bool ok = RunMcuUpdate(*proc, path);
-    proc->m_ISPLdDev.Close_Port();
-    return ok;
+
+    bool opened = false;
+    for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {
+      MCU_INFO("ISPLdDev->Open_Port retry..");
+      opened = dev.Open_Port();
+      platform::Sleep(kOpenPauseMs);
+    }
+    if (!opened) {
+      LOG(ERROR) << "ISPLdDev->Open_Port failed";
+      return false;
+    }
+    MCU_INFO("ISPLdDev->Open_Port done");
+    SetProgress(gMcuProgress, 2);
+    platform::Sleep(kStepPauseMs);
+
+    if (!dev.CMD_Connect(kConnectTimeoutMs)) {
+      LOG(ERROR) << "ISPLdDev->CMD_Connect failed";
+      return false;
+    }
+    MCU_INFO("ISPLdDev->CMD_Connect done");
+    SetProgress(gMcuProgress, 3);
+    platform::Sleep(kStepPauseMs);
+
+    if (!dev.Check_USB_Link()) {
+      LOG(ERROR) << "ISPLdDev->Check_USB_Link failed";
+      return false;
+    }
+    MCU_INFO("ISPLdDev->Check_USB_Link done");
+    SetProgress(gMcuProgress, 4);
+
+    // The answers of these steps do not decide the update.
+    dev.Reopen_Port(false);
+    dev.SyncPacketNumber();
+    dev.GetFwVersion();
+    dev.GetDeviceId();
+    // Without the words just read there is nothing sound to write back.
+    const bool configRead = dev.GetConfig(proc.m_configWords.data());
+    if (configRead) {
+      WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
+    } else {
+      LOG(ERROR) << "ISPLdDev->GetConfig failed, the configuration is left as it is";
+    }
+
+    platform::Sleep(kStepPauseMs);
+    LoadBinFile(path);
+    ImageFileRecord& image = proc.m_images[0];
+    if (!LoadImageFile(path, image) || image.size == 0) {
+      LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " could not be read whole";
+      return false;
+    }
+    platform::Sleep(kSettlePauseMs);
+
+    proc.m_startAddressBase = 0;
+    proc.m_startAddressOffset = 0;
+    const uint32_t start = proc.m_startAddressBase + proc.m_startAddressOffset;
+    const uint32_t total = image.size;
+    const uint8_t* data = VectorData(image.bytes);
+    MCU_INFO("Internal FW update ready");
+    SetProgress(gMcuProgress, 5);
+
+    uint32_t sent = 0;
+    while (sent < total) {
+      int32_t n = 0;
+      const bool acknowledged = dev.UpdateAPROM(start, total, start + sent, data + sent, &n);
+      if (dev.writeError()) {
+        LOG(ERROR) << "Accidentally interrupted on " << GetProgress(gMcuProgress) << " %";
+        return false;
+      }
+      // Running a half-written application is worse than staying in the loader.
+      if (!acknowledged) {
+        LOG(ERROR) << "ISPLdDev->UpdateAPROM not acknowledged on " << GetProgress(gMcuProgress) << " %";
+        return false;
+      }
+      sent += static_cast<uint32_t>(n);
+      SetProgress(gMcuProgress, static_cast<int32_t>(5 + static_cast<uint64_t>(sent) * kProgressSpan / total));
+    }
+
+    MCU_INFO("Burn completely and ready to switch to Tessa4K!");
+    platform::Sleep(kSettlePauseMs);
+    if (configRead) WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
+    if (!dev.RunAPROM()) {
+      LOG(ERROR) << "m_ISPLdDev.RunAPROM failed";
+      return false;
+    }
+    dev.Close_Port();
+    MCU_INFO("Switch to Tessa4K completely!");
+    closeDeviceRun();
+    platform::Sleep(kSettlePauseMs);
+    MCU_INFO("External FW update ready");
+    return true;
   } catch (const WideTextError& e) {
     LOG(ERROR) << e.what();
     return false;

@@ -21,7 +21,7 @@ bool IsBridgeType(int32_t type) { return type >= 3 && type <= 6; }
 }  // namespace
 
 ISPLdCMD::ISPLdCMD() = default;
-ISPLdCMD::~ISPLdCMD() = default;
+ISPLdCMD::~ISPLdCMD() { Close_Port(); }
 
 void ISPLdCMD::SetInterface(int32_t interfaceType, std::u16string portName) {
   interfaceType_ = interfaceType;
