@@ -1,6 +1,5 @@
 // The MCU update through the ISP loader, against the simulated loader.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "isp/image_file.h"
 #include "isp/isp_proc.h"
 #include "isp_test_support.h"
+#include "library/log_records.h"
 #include "sim/clock.h"
 #include "sim/image_tag.h"
 #include "sim/mcu.h"
@@ -23,25 +23,31 @@ namespace {
 
 constexpr const char* kLoaderShown = "[mcu]\nshown_at_start = true\nswitch_shows = e731\n";
 
+// A scratch folder with the package's FW folder in it.
 class TempFolder {
  public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "isp-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-    fs::create_directories(path_ / "FW");
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
+  TempFolder() { fs::create_directories(path() / "FW"); }
+  fs::path path() const { return scratch_.path(); }
   fs::path Write(const std::string& name, const Bytes& bytes) const {
-    const fs::path file = path_ / "FW" / name;
+    const fs::path file = path() / "FW" / name;
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                  static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 
  private:
-  fs::path path_;
+  testlog::ScratchFolder scratch_;
 };
+
+// The texts of the records of one level, in order.
+std::vector<std::string> TextsAt(const testlog::RecordsSince& since, const std::string& level) {
+  std::vector<std::string> out;
+  for (const auto& r : since.Get()) {
+    if (r.find("\t" + level + " [") == std::string::npos) continue;
+    out.push_back(r.substr(r.rfind('\t') + 1));
+  }
+  return out;
+}
 
 class McuUpdateTest : public ::testing::Test {
  protected:
@@ -87,7 +93,23 @@ TEST_F(McuUpdateTest, WholeUpdateProgramsTheImageAndStartsTheApplication) {
     sim::Device().mcu().config() = {0x11111111, 0x22222222, 0x0001F000, 0x5A5A0003};
   }
   sim::trace::Clear();
+  testlog::RecordsSince since;
   ASSERT_TRUE(DoMcuUpdate());
+
+  EXPECT_EQ(TextsAt(since, "INFO"), (std::vector<std::string>{
+                                        "ISPLdDev->Open_Port retry..",
+                                        "ISPLdDev->Open_Port done",
+                                        "ISPLdDev->CMD_Connect done",
+                                        "ISPLdDev->Check_USB_Link done",
+                                        "Entry [LoadBinFile]",
+                                        "Internal FW update ready",
+                                        "Burn completely and ready to switch to Tessa4K!",
+                                        "Switch to Tessa4K completely!",
+                                        "Entry [closeDeviceRun]",
+                                        "External FW update ready",
+                                    }));
+  EXPECT_TRUE(TextsAt(since, "ERROR").empty());
+  EXPECT_EQ(since.Matching("[mcu_update.cpp->DoMcuUpdate:").size(), 8u);
 
   sim::Mcu& mcu = sim::Device().mcu();
   EXPECT_EQ(Aprom(image_.size()), image_);
@@ -147,8 +169,12 @@ TEST_F(McuUpdateTest, HundredByteImageReportsProgress5Then49Then98) {
 }
 
 TEST_F(McuUpdateTest, NoLoaderMeans35AttemptsAndProgressOne) {
+  testlog::RecordsSince since;
   EXPECT_FALSE(Run("[mcu]\nswitch_shows = fa19\n", true));
   EXPECT_EQ(GetProgress(gMcuProgress), 1);
+  const auto infos = TextsAt(since, "INFO");
+  EXPECT_EQ(infos, std::vector<std::string>(35, "ISPLdDev->Open_Port retry.."));
+  EXPECT_EQ(TextsAt(since, "ERROR"), std::vector<std::string>{"ISPLdDev->Open_Port failed"});
   const auto texts = DebugTexts();
   EXPECT_EQ(texts.size(), 35u);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "qvx ISPLdDev->Open_Port retry.."), 35);
@@ -173,7 +199,11 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     if (c.write) folder_.Write(text::ToUtf8(c.fileName), c.content);
     gMcuFileName = c.fileName;
     SetProgress(gMcuProgress, 0);
+    testlog::RecordsSince since;
     EXPECT_FALSE(Run(kLoaderShown));
+    const auto errors = TextsAt(since, "ERROR");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("is missing, empty or unreadable"), std::string::npos);
     EXPECT_TRUE(TraceOf("hid").empty());
     EXPECT_EQ(GetProgress(gMcuProgress), 0);
     EXPECT_EQ(Aprom(16), Bytes(16, 0xFF));
@@ -191,36 +221,52 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
     const char* scenario;
     bool sendSwitch;
     bool succeeds;
+    const char* error;  // the first ERROR record, "" when none
   };
   const Case cases[] = {
-      {"[mcu]\nswitch_shows = e731\nappear_after_probes = 20\n", true, true},
-      {"[mcu]\nswitch_shows = e731\nappear_after_probes = 80\n", true, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nopen_fails = 60\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nopen_fails = 70\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 1\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 3\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 7\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 8\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 10\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 1\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 4\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 8\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 1\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 2, 6\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 7\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nbad_packet_number = 1\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nbad_packet_number = 8\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 1\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 3, 4\n", false, true},
-      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 8\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nvanish_after_packets = 1\n", false, false},
-      {"[mcu]\nshown_at_start = true\n[isp]\nhid_init_fails = true\n", false, false},
+      {"[mcu]\nswitch_shows = e731\nappear_after_probes = 20\n", true, true, ""},
+      {"[mcu]\nswitch_shows = e731\nappear_after_probes = 80\n", true, false, "ISPLdDev->Open_Port failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nopen_fails = 60\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nopen_fails = 70\n", false, false, "ISPLdDev->Open_Port failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 3\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 7\n", false, false,
+       "WriteFile->CMD_UPDATE_APROM failed at acBuffer->0x"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 8\n", false, false, "WriteFile->0 failed at buffer->0x"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 10\n", false, false, "m_ISPLdDev.RunAPROM failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 4\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, true,
+       "ISPLdDev->GetConfig failed, the configuration is left as it is"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 8\n", false, false,
+       "ISPLdDev->UpdateAPROM not acknowledged on 49 %"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 2, 6\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 7\n", false, false,
+       "ISPLdDev->UpdateAPROM not acknowledged on 5 %"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nbad_packet_number = 1\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nbad_packet_number = 8\n", false, false,
+       "ISPLdDev->UpdateAPROM not acknowledged on 49 %"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 3, 4\n", false, true, ""},
+      {"[mcu]\nshown_at_start = true\n[isp]\nno_reply = 8\n", false, false,
+       "ISPLdDev->UpdateAPROM not acknowledged on 49 %"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nvanish_after_packets = 1\n", false, false,
+       "ISPLdDev->UpdateAPROM not acknowledged on 5 %"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nhid_init_fails = true\n", false, false, "hid_init failed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
+    testlog::RecordsSince since;
     EXPECT_EQ(Run(c.scenario, c.sendSwitch), c.succeeds);
     EXPECT_LT(ElapsedMs(), 120000u);
+    const auto errors = TextsAt(since, "ERROR");
+    if (*c.error == '\0') {
+      EXPECT_TRUE(errors.empty()) << errors.front();
+    } else {
+      ASSERT_FALSE(errors.empty());
+      EXPECT_EQ(errors.front().rfind(c.error, 0), 0u) << errors.front();
+    }
     const std::array<uint8_t, 4> newVersion{1, 0, 0, 14};
     if (c.succeeds) {
       EXPECT_EQ(Aprom(image_.size()), image_);
@@ -236,6 +282,21 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
                                       [](const std::string& l) { return isp_test::Field(l, "ok") == "true"; });
     EXPECT_EQ(static_cast<std::size_t>(opened), TraceOf("hid", "close").size());
   }
+}
+
+TEST_F(McuUpdateTest, PacketWriteFailureIsLoggedByTheLoaderThenByTheUpdate) {
+  image_ = sim::MakeImage(100, "", 5);
+  UsePackage(image_);
+  testlog::RecordsSince since;
+  EXPECT_FALSE(Run("[mcu]\nshown_at_start = true\n[isp]\nfail_write = 8\n"));
+  const auto errors = since.Matching("\tERROR [");
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("[isp_ld_cmd.cpp->ISPLdCMD::UpdateAPROM:"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("\tWriteFile->0 failed at buffer->0x"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(" write_len->52"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("[mcu_update.cpp->DoMcuUpdate:"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[1].find("\tAccidentally interrupted on 49 %"), std::string::npos) << errors[1];
+  EXPECT_EQ(GetProgress(gMcuProgress), 49);
 }
 
 TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
