@@ -101,6 +101,11 @@ TEST_F(IspLdCmdTest, RepliesAreJudgedByLengthNumberAndChecksumEcho) {
     bool checkNumber;
     bool accepted;
   };
+  const auto wrongNumber = [](std::span<const uint8_t> r) {
+    Bytes b = GoodReply(r);
+    b[4] += 2;
+    return b;
+  };
   const Case cases[] = {
       {"good", [](auto r) { return GoodReply(r, {1, 2}); }, true, true},
       {"wrong checksum echo, right number",
@@ -110,20 +115,8 @@ TEST_F(IspLdCmdTest, RepliesAreJudgedByLengthNumberAndChecksumEcho) {
          return b;
        },
        true, false},
-      {"wrong number, checked",
-       [](auto r) {
-         Bytes b = GoodReply(r);
-         b[4] += 2;
-         return b;
-       },
-       true, false},
-      {"wrong number, not checked",
-       [](auto r) {
-         Bytes b = GoodReply(r);
-         b[4] += 2;
-         return b;
-       },
-       false, true},
+      {"wrong number, checked", wrongNumber, true, false},
+      {"wrong number, not checked", wrongNumber, false, true},
       {"seven bytes",
        [](auto r) {
          Bytes b = GoodReply(r);
@@ -198,6 +191,19 @@ TEST(IspLdCmdBridge, TypeFourCarriesItsNumberInByteTwoButChecksumsWithZero) {
   EXPECT_EQ(cmd.GetFwVersion(), 0x33);
   ASSERT_EQ(hid->writes.size(), 1u);
   EXPECT_EQ(hid->writes[0][2], 4);
+}
+
+TEST(IspLdCmdBridge, FailedConnectOnTypeThreeWaitsOutItsTimeOut) {
+  auto hid = isp_test::InstallScriptedLoader(5);
+  hid->answer = nullptr;  // never answers, and its reads take no time
+  for (const int32_t type : {3, 4}) {
+    ISPLdCMD cmd;
+    cmd.SetInterface(type, u"");
+    ASSERT_TRUE(cmd.Open_Port());
+    sim::trace::Clear();
+    EXPECT_FALSE(cmd.CMD_Connect(40));
+    EXPECT_EQ(isp_test::PausedMs(), type == 3 ? 40u : 0u) << type;
+  }
 }
 
 TEST(IspLdCmdPort, ClosedPortThrowsAndReportsNoLink) {
