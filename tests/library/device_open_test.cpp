@@ -1,11 +1,10 @@
 // Opening the device: the RTK, ENE and MCU versions read through the SDK.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "control.h"
 #include "device_state.h"
+#include "library/log_records.h"
 #include "library/rtk_test_support.h"
 #include "logging.h"
 #include "sim/mcu.h"
@@ -150,18 +149,26 @@ TEST_F(DeviceOpen, OtherIdsAreRefusedWithoutTouchingTheSdk) {
   } cases[] = {{0x3B6D, 0x0A18}, {0x3B6E, 0x0A19}, {0, 0}};
   for (const auto& c : cases) {
     Use("");
+    const testlog::RecordsSince log;
     EXPECT_FALSE(openDeviceRun(c.vid, c.pid));
     EXPECT_TRUE(rtk_test::SdkAndLockEvents().empty());
     EXPECT_EQ(Utf8(gDeviceFwVersion), "old main");
     EXPECT_EQ(Utf8(gDeviceMcuVersion), "old mcu");
+    const auto records = log.Get();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_NE(records[0].find("INFO"), std::string::npos);
+    EXPECT_NE(records[0].find("Entry [openDeviceRun]"), std::string::npos);
+    EXPECT_NE(records[1].find("WARNING"), std::string::npos);
+    EXPECT_NE(records[1].find("No KT711N2 detected"), std::string::npos);
   }
-  ASSERT_NE(gLogManager, nullptr);
-  gLogManager->Flush();
-  std::ifstream log(gLogManager->file());
-  std::stringstream all;
-  all << log.rdbuf();
-  EXPECT_NE(all.str().find("No KT711N2 detected"), std::string::npos);
-  EXPECT_NE(all.str().find("WARNING"), std::string::npos);
+}
+
+TEST_F(DeviceOpen, SuccessfulOpeningWritesOnlyEntryRecords) {
+  Use("");
+  const testlog::RecordsSince log;
+  EXPECT_TRUE(openDeviceRun(0x3B6D, 0x0A19));
+  EXPECT_EQ(log.Matching("Entry [openDeviceRun]").size(), 1u);
+  EXPECT_TRUE(log.Matching("WARNING").empty());
 }
 
 }  // namespace

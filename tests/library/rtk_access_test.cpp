@@ -6,6 +6,7 @@
 
 #include "control.h"
 #include "device_state.h"
+#include "library/log_records.h"
 #include "library/rtk_test_support.h"
 #include "rtk_access.h"
 #include "sim/mcu.h"
@@ -112,7 +113,9 @@ TEST_F(RtkAccess, WrappersHandBackTheCommandsResult) {
 
 TEST_F(RtkAccess, SwitchMcuSendsTheSwitchCommandAndWaitsASecond) {
   Use("[mcu]\nswitch_shows = e731\n");
+  const testlog::RecordsSince log;
   switchMCURun();
+  EXPECT_EQ(log.Matching("Entry [switchMCURun]").size(), 1u);
   EXPECT_EQ(sim::Device().mcu().commands(), (std::vector<std::vector<uint8_t>>{{0x19, 0xC0}}));
   const auto sleeps = rtk_test::Channel("sleep");
   ASSERT_EQ(sleeps.size(), 1u);
@@ -151,7 +154,7 @@ TEST_F(RtkAccess, ProgressThatIsNoNumberIsDropped) {
 
 class RtkBurn : public RtkAccess {
  protected:
-  rtk_test::TempFolder folder_;
+  testlog::ScratchFolder folder_;
 };
 
 TEST_F(RtkBurn, ImageKindChoosesFileFlashAndCallback) {

@@ -2,7 +2,6 @@
 // test, the wire trace read back by channel, and firmware images on disk.
 #pragma once
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -115,25 +114,6 @@ inline void ResetDevice(std::string_view scenario) {
   sim::Reset(sim::Scenario::Parse(scenario));
   sim::trace::Clear();
 }
-
-// A folder of its own under the temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kt900-rtk-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 // Writes a firmware image carrying `version` (docs/simulator.md), making the
 // folders on the way; returns its bytes.

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+#include "library/log_records.h"
 #include "library/rtk_test_support.h"
 #include "sim/clock.h"
 #include "sim/mcu.h"
@@ -59,7 +60,7 @@ TEST(RtkChip, CommandsNeedAnOpenPort) {
 }
 
 TEST(RtkChip, ImageGoesToTheFlashItsVersionNames) {
-  rtk_test::TempFolder folder;
+  testlog::ScratchFolder folder;
   const struct {
     const char* version;
     const char* flash;
@@ -85,7 +86,7 @@ TEST(RtkChip, ImageGoesToTheFlashItsVersionNames) {
 }
 
 TEST(RtkChip, ProgressComesFromAWorkerThreadUnlessToldOtherwise) {
-  rtk_test::TempFolder folder;
+  testlog::ScratchFolder folder;
   const std::string path = folder.path() + "/image.bin";
   rtk_test::WriteImage(path, "1.0.0.2");
   for (const bool onCaller : {false, true}) {
@@ -114,7 +115,7 @@ TEST(RtkChip, FaultsFailTheirCountThenClear) {
 }
 
 TEST(RtkChip, FailedBurnLeavesTheFlashAsItWas) {
-  rtk_test::TempFolder folder;
+  testlog::ScratchFolder folder;
   const std::string path = folder.path() + "/image.bin";
   const auto image = rtk_test::WriteImage(path, "4.0.0.0");
   rtk_test::ResetDevice("[rtk]\nburn_fails = 1\nburn_error = 5\n");
