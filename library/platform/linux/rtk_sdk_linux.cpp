@@ -45,18 +45,21 @@ void* OpenLibrary() {
 
 RtkSdk Bind(void* library) {
   RtkSdk sdk{};
-  Resolve(library, "initialize", sdk.initialize);
-  Resolve(library, "uninitialize", sdk.uninitialize);
-  Resolve(library, "setPort", sdk.setPort);
-  Resolve(library, "setDevice", sdk.setDevice);
-  Resolve(library, "openPort", sdk.openPort);
-  Resolve(library, "closePort", sdk.closePort);
-  Resolve(library, "burnToFlash", sdk.burnToFlash);
-  Resolve(library, "AT_Get_Customer_Ver", sdk.AT_Get_Customer_Ver);
-  Resolve(library, "AT_Get_Rescue_Ver", sdk.AT_Get_Rescue_Ver);
-  Resolve(library, "AT_System_Send_ExternalMCU_cmd", sdk.AT_System_Send_ExternalMCU_cmd);
-  Resolve(library, "AT_System_Get_ExternalMCU_cmd", sdk.AT_System_Get_ExternalMCU_cmd);
-  Resolve(library, "AT_EDID_Flash_Set_Default_table", sdk.AT_EDID_Flash_Set_Default_table);
+  // Each entry is looked up by its own name.
+#define QVX_RESOLVE(fn) Resolve(library, #fn, sdk.fn)
+  QVX_RESOLVE(initialize);
+  QVX_RESOLVE(uninitialize);
+  QVX_RESOLVE(setPort);
+  QVX_RESOLVE(setDevice);
+  QVX_RESOLVE(openPort);
+  QVX_RESOLVE(closePort);
+  QVX_RESOLVE(burnToFlash);
+  QVX_RESOLVE(AT_Get_Customer_Ver);
+  QVX_RESOLVE(AT_Get_Rescue_Ver);
+  QVX_RESOLVE(AT_System_Send_ExternalMCU_cmd);
+  QVX_RESOLVE(AT_System_Get_ExternalMCU_cmd);
+  QVX_RESOLVE(AT_EDID_Flash_Set_Default_table);
+#undef QVX_RESOLVE
   return sdk;
 }
 
