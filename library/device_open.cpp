@@ -6,6 +6,7 @@
 
 #include "control.h"
 #include "device_state.h"
+#include "ene_version.h"
 #include "global_named_mutex.h"
 #include "platform/clock.h"
 #include "platform/rtk_sdk.h"
@@ -39,10 +40,6 @@ bool ReadRtkVersions(const platform::RtkSdk& sdk) {
   return false;
 }
 
-// The ENE chip's version from a scan of its normal-mode interfaces; without an
-// ENE device gDeviceEneVersion keeps its value. The ENE scanner plugs in here.
-void ReadEneVersion() {}
-
 // "%02d%02d%02d%02d" of the four reply bytes: each at least two digits.
 std::u16string McuVersionText(const ExternalMcuCmdBuffer& reply) {
   char buffer[16] = {};
@@ -75,7 +72,8 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
   }
   // The port stays open; only the lock is given up during the ENE scan.
   lock.Unlock();
-  ReadEneVersion();
+  // Without an ENE device in normal mode the version keeps its value.
+  ReadEneVersion(gDeviceEneVersion);
 
   lock.Lock();
   ExternalMcuCmdBuffer request{};

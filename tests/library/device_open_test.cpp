@@ -37,13 +37,14 @@ class DeviceOpen : public ::testing::Test {
 };
 
 TEST_F(DeviceOpen, ReadsEveryVersionInTheSdksOrder) {
-  Use("[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[mcu]\nversion = 1,0,0,12\n");
+  Use("[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[mcu]\nversion = 1,0,0,12\n"
+      "[ene]\nversion = 1,7,2,31\n");
 
   EXPECT_TRUE(openDeviceRun(0x3B6D, 0x0A19));
   EXPECT_EQ(Utf8(gDeviceFwVersion), "1.0.0.5");
   EXPECT_EQ(Utf8(gDeviceRescueVersion), "12");
   EXPECT_EQ(Utf8(gDeviceMcuVersion), "01000012");
-  EXPECT_TRUE(gDeviceEneVersion.empty());
+  EXPECT_EQ(Utf8(gDeviceEneVersion), "01.07.02.31");
 
   // The lock is given up between the RTK reads and the MCU query (the ENE
   // scan runs outside it); the port stays open across.
@@ -60,6 +61,16 @@ TEST_F(DeviceOpen, ReadsEveryVersionInTheSdksOrder) {
   char16_t out[260] = {};
   EXPECT_TRUE(getDeviceFwVerRun(out));
   EXPECT_EQ(std::u16string(out), u"1.0.0.5");
+}
+
+TEST_F(DeviceOpen, WithoutAnEneChipTheEneVersionKeepsItsValue) {
+  Use("[ene]\npresent = false\n");
+  EXPECT_TRUE(openDeviceRun(0x3B6D, 0x0A19));
+  EXPECT_TRUE(gDeviceEneVersion.empty());
+
+  gDeviceEneVersion = u"01.07.02.30";
+  EXPECT_TRUE(openDeviceRun(0x3B6D, 0x0A19));
+  EXPECT_EQ(Utf8(gDeviceEneVersion), "01.07.02.30");
 }
 
 TEST_F(DeviceOpen, VersionFormats) {
