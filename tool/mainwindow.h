@@ -64,7 +64,8 @@ class MainWindow : public QMainWindow {
   // close() (QWidget) ends the tool; refused while the update worker runs.
 
   // Numeric value of a "a.b.c.d" version text: ((a*100+b)*100+c)*100+d.
-  static int versionValue(const QString &version);
+  // Computed in 64 bits so that large fields cannot overflow.
+  static qint64 versionValue(const QString &version);
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -93,6 +94,9 @@ class MainWindow : public QMainWindow {
   QString m_binPath;
   QString m_deviceFwVersion = QStringLiteral("0.0.0.0");
   bool m_deviceFound = false;
+  // Configuration, library and firmware file all found by the last check;
+  // without them no update can succeed, so the no-device page stays.
+  bool m_packageReady = false;
   Ui_MainWindow *ui = nullptr;
   QVBoxLayout *m_layoutContent = nullptr;
   bool m_isDowngrade = false;
