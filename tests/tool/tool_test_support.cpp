@@ -69,6 +69,7 @@ void pumpEvents() {
 }
 
 QWidget *shownPage(MainWindow &window) {
+  pumpEvents();  // a page added to a visible window is shown from the event loop
   auto *content = window.findChild<QWidget *>(QStringLiteral("widgetContent"));
   QWidget *shown = nullptr;
   for (QWidget *page : content->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {

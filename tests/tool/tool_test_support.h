@@ -67,7 +67,7 @@ QString partialLibraryFolder();
 
 // Runs pending events, zero timers and deferred deletions.
 void pumpEvents();
-// The one page the window shows now (null if none or several).
+// The one page the window shows once pending events ran (null if none or several).
 QWidget *shownPage(MainWindow &window);
 QString shownPageName(MainWindow &window);
 // Text of a label of the shown page ("" when it has no such label).
