@@ -161,25 +161,15 @@ void MainWindow::showVersionPage() {
   m_layoutContent->addWidget(makePage(this, deviceVersion, m_IniFW_VERSION));
 }
 
-void MainWindow::showNoDevicePage() {
+void MainWindow::showPage(QWidget *(*makePage)(MainWindow *window)) {
   removeWidget();
-  m_layoutContent->addWidget(page_factory::noDevicePage(this));
+  m_layoutContent->addWidget(makePage(this));
 }
 
-void MainWindow::showUpgradeConfirmPage() {
-  removeWidget();
-  m_layoutContent->addWidget(page_factory::upgradeConfirmPage(this));
-}
-
-void MainWindow::showUpgradeSuccessPage() {
-  removeWidget();
-  m_layoutContent->addWidget(page_factory::upgradeSuccessPage(this));
-}
-
-void MainWindow::showUpgradeFailPage() {
-  removeWidget();
-  m_layoutContent->addWidget(page_factory::upgradeFailPage(this));
-}
+void MainWindow::showNoDevicePage() { showPage(&page_factory::noDevicePage); }
+void MainWindow::showUpgradeConfirmPage() { showPage(&page_factory::upgradeConfirmPage); }
+void MainWindow::showUpgradeSuccessPage() { showPage(&page_factory::upgradeSuccessPage); }
+void MainWindow::showUpgradeFailPage() { showPage(&page_factory::upgradeFailPage); }
 
 void MainWindow::removeWidget() {
   for (int i = 0; i < m_layoutContent->count(); ++i) {

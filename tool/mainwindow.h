@@ -84,7 +84,8 @@ class MainWindow : public QMainWindow {
   void checkToolSetting();
   void probeDevice();
   QString getDeviceFwVersion();
-  void showPage(QWidget *page);
+  // Replaces the shown page by the one `makePage` builds.
+  void showPage(QWidget *(*makePage)(MainWindow *window));
 
   const QString m_appFolder;
   // The progress page of the running update; null once it has been replaced.

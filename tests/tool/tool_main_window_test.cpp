@@ -16,6 +16,10 @@ QString simScenario(bool attached, const QString &deviceVersion = QStringLiteral
       .arg(attached ? QStringLiteral("true") : QStringLiteral("false"), deviceVersion);
 }
 
+QPushButton *closeAppButton(MainWindow &window) {
+  return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
+}
+
 QPushButton *shownButton(MainWindow &window, const char *objectName) {
   QWidget *page = shownPage(window);
   auto *button = page ? page->findChild<QPushButton *>(QLatin1String(objectName)) : nullptr;
@@ -111,9 +115,7 @@ void MainWindowTest::pageChoiceByVersion() {
   QFETCH(bool, downgrade);
   SimLibrary sim;
   sim.reset(simScenario(true, device));
-  PackageFolder folder;
-  folder.writePackage(package);
-  folder.linkLibrary(simLibraryFolder());
+  PackageFolder folder(package, simLibraryFolder());
 
   MainWindow window(nullptr, folder.path());
   QVERIFY(window.isDeviceFound());
@@ -127,9 +129,7 @@ void MainWindowTest::pageChoiceByVersion() {
 void MainWindowTest::equalVersionsKeepTheDowngradeFlag() {
   ScriptedLibrary fake;
   fake.setDeviceVersion(QStringLiteral("2.0.0.0"));
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.0"));
-  folder.linkLibrary(scriptedLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.0"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetDowngrade"));
   QVERIFY(isDowngrade(window));
@@ -183,9 +183,7 @@ void MainWindowTest::incompletePackageShowsNoDevicePage() {
 
 void MainWindowTest::probeOpensTheKt900() {
   ScriptedLibrary fake;
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.1"));
-  folder.linkLibrary(scriptedLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.1"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
   int vid = 0;
   int pid = 0;
@@ -199,9 +197,7 @@ void MainWindowTest::probeOpensTheKt900() {
 void MainWindowTest::refreshWithoutDeviceShowsNoDevicePageAgain() {
   SimLibrary sim;
   sim.reset(simScenario(false));
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(simLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), simLibraryFolder());
   MainWindow window(nullptr, folder.path());
   window.show();
   QVERIFY(!window.isDeviceFound());
@@ -217,9 +213,7 @@ void MainWindowTest::refreshWithoutDeviceShowsNoDevicePageAgain() {
 void MainWindowTest::refreshFindsPluggedInDevice() {
   SimLibrary sim;
   sim.reset(simScenario(false));
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(simLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), simLibraryFolder());
   MainWindow window(nullptr, folder.path());
   window.show();
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
@@ -301,12 +295,10 @@ void MainWindowTest::noDevicePageLinkAndQuit() {
 void MainWindowTest::updateSucceedsFromThePoll() {
   ScriptedLibrary fake;
   fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(scriptedLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
   window.show();
-  auto *closeButton = window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
+  QPushButton *closeButton = closeAppButton(window);
 
   fake.setProgress(42);
   window.UpdateFirmware();
@@ -336,9 +328,7 @@ void MainWindowTest::updateSucceedsFromThePoll() {
 void MainWindowTest::updateSucceedsFromTheWorker() {
   ScriptedLibrary fake;
   fake.setDeviceVersion(QStringLiteral("1.0.0.3"));
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(scriptedLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
   QVERIFY(isDowngrade(window));
   window.show();
@@ -359,12 +349,10 @@ void MainWindowTest::updateSucceedsFromTheWorker() {
 
 void MainWindowTest::updateFails() {
   ScriptedLibrary fake;
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(scriptedLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
   window.show();
-  auto *closeButton = window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
+  QPushButton *closeButton = closeAppButton(window);
 
   fake.setProgress(30);
   window.UpdateFirmware();
@@ -379,9 +367,7 @@ void MainWindowTest::updateFails() {
 }
 
 void MainWindowTest::updateWithoutStartBurningFails() {
-  PackageFolder folder;
-  folder.writePackage(QStringLiteral("1.0.0.2"));
-  folder.linkLibrary(partialLibraryFolder());
+  PackageFolder folder(QStringLiteral("1.0.0.2"), partialLibraryFolder());
   MainWindow window(nullptr, folder.path());
   window.UpdateFirmware();
   finishWorker(window);

@@ -11,6 +11,11 @@ PackageFolder::PackageFolder() {
   if (!m_dir.isValid() || !QDir(m_dir.path()).mkpath(QStringLiteral("FW"))) qFatal("no package folder");
 }
 
+PackageFolder::PackageFolder(const QString &fwVersion, const QString &libraryFolder) : PackageFolder() {
+  writePackage(fwVersion);
+  linkLibrary(libraryFolder);
+}
+
 void PackageFolder::writePackage(const QString &fwVersion, bool withFirmware) {
   QFile ini(path() + QStringLiteral("/FW/ToolSetting.ini"));
   if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write ToolSetting.ini");

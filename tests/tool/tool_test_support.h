@@ -15,6 +15,8 @@ class QWidget;
 class PackageFolder {
  public:
   PackageFolder();
+  // A complete package for `fwVersion` with a link to the library in `libraryFolder`.
+  PackageFolder(const QString &fwVersion, const QString &libraryFolder);
   QString path() const { return m_dir.path(); }
   // Writes FW/ToolSetting.ini with [KT900] FW_VERSION (left out when null)
   // and FW_FileName, and creates that firmware file when `withFirmware`.
