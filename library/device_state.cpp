@@ -1,5 +1,6 @@
 #include "device_state.h"
 
+std::vector<platform::CaptureSource> gVideoDevicesList;
 int32_t gSelectedDeviceIndex = 0;
 const uint16_t gAcceptedVid = 0x3B6D;
 const uint16_t gAcceptedPid = 0x0A19;

@@ -6,12 +6,17 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "platform/capture.h"
 
 class LogManager;
 class UsbISPCtrl;
 
 inline constexpr int kVersionUnits = 255;  // package version arrays, terminator included
 
+// Accepted capture sources of the last enumeration, in the platform's order.
+extern std::vector<platform::CaptureSource> gVideoDevicesList;
 extern int32_t gSelectedDeviceIndex;
 extern const uint16_t gAcceptedVid;
 extern const uint16_t gAcceptedPid;

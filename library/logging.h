@@ -3,11 +3,13 @@
 //   LOG(INFO) << "Entry [" << __func__ << "]";
 //
 // A statement at a disabled level builds no text. Every record carries the
-// time, the level name, the source file, the line and the function.
+// time, the level name, the source file, the line and the function. Records
+// are written once a LogManager exists; statements before that are dropped.
 #pragma once
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 enum class LogLevel : int { DEBUG = 100, INFO = 300, WARNING = 500, ERROR = 700, FATAL = 1000 };
 
@@ -16,6 +18,9 @@ namespace logging {
 bool IsEnabled(LogLevel level);
 // Level name as written in records: "DEBUG", "INFO", "WARNING", "ERROR", "FATAL".
 const char* LevelName(LogLevel level);
+// The function's name from __PRETTY_FUNCTION__, without return type and
+// parameters: "startBurningRun", "ISPLdCMD::UpdateAPROM".
+std::string FunctionName(std::string_view prettyFunction);
 
 // Builds one record; the destructor hands it to the writer.
 class LogCapture {
@@ -60,7 +65,7 @@ class LogManager {
 
   // "<common application-data folder>/Quorvane/FirmwareUpdateTool/"
   const std::string& folder() const { return folder_; }
-  // Full path of this process's log file.
+  // Full path of this process's log file; empty when it could not be opened.
   const std::string& file() const { return file_; }
   // Waits until every record handed over so far is in the file (for tests).
   void Flush();

@@ -79,7 +79,12 @@ Record::Record(std::string_view channel) {
 
 Record::~Record() { Emit(line_ + "}"); }
 
-void Record::Key(std::string_view key) { line_ += "," + Quote(key) + ":"; }
+void Record::Key(std::string_view key) {
+  // Appended piece by piece: GCC 12 at -O2 warns falsely on "," + std::string.
+  line_ += ',';
+  line_ += Quote(key);
+  line_ += ':';
+}
 
 Record& Record::Str(std::string_view key, std::string_view value) {
   Key(key);
