@@ -1,0 +1,398 @@
+// The main window: the package check, the device probe, the page choice by
+// version, Refresh on the no-device page, the update run and its outcome.
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QtTest>
+
+#include "mainwindow.h"
+#include "tool_test_support.h"
+
+namespace {
+
+QString simScenario(bool attached, const QString &deviceVersion = QStringLiteral("1.0.0.1")) {
+  return QStringLiteral("[device]\nattached = %1\n[rtk]\ncustomer_version = %2\n")
+      .arg(attached ? QStringLiteral("true") : QStringLiteral("false"), deviceVersion);
+}
+
+QPushButton *closeAppButton(MainWindow &window) {
+  return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
+}
+
+QPushButton *shownButton(MainWindow &window, const char *objectName) {
+  QWidget *page = shownPage(window);
+  auto *button = page ? page->findChild<QPushButton *>(QLatin1String(objectName)) : nullptr;
+  if (button == nullptr) qFatal("the shown page has no %s", objectName);
+  return button;
+}
+
+}  // namespace
+
+// Receives the addresses the tool asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl &url) { opened.append(url); }
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void versionValue_data();
+  void versionValue();
+  void pageChoiceByVersion_data();
+  void pageChoiceByVersion();
+  void equalVersionsKeepTheDowngradeFlag();
+  void deviceWithoutVersionTextIsOffered();
+  void incompletePackageShowsNoDevicePage_data();
+  void incompletePackageShowsNoDevicePage();
+  void probeOpensTheKt900();
+  void refreshWithoutDeviceShowsNoDevicePageAgain();
+  void refreshFindsPluggedInDevice();
+  void refreshRereadsThePackage();
+  void noDevicePageTexts();
+  void noDevicePageLinkAndQuit();
+  void updateSucceedsFromThePoll();
+  void updateSucceedsFromTheWorker();
+  void updateFails();
+  void updateWithoutStartBurningFails();
+  void titleBarDragsTheWindow();
+
+ private:
+  static bool isDowngrade(const MainWindow &window) { return window.m_isDowngrade; }
+  static void finishWorker(MainWindow &window) {
+    window.m_updater.wait();
+    pumpEvents();
+  }
+  static bool pollRunning(const MainWindow &window) { return window.m_progressTimer.isActive(); }
+};
+
+void MainWindowTest::versionValue_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<qint64>("value");
+  QTest::newRow("four fields") << "1.2.3.4" << qint64(1020304);
+  QTest::newRow("missing fields count 0") << "1.2" << qint64(1020000);
+  QTest::newRow("empty") << "" << qint64(0);
+  QTest::newRow("carry into the next field") << "1.0.100.0" << qint64(1010000);
+  QTest::newRow("not decimal counts 0") << "1.x.3.0x4" << qint64(1000300);
+  QTest::newRow("empty field") << "1..3.4" << qint64(1000304);
+  QTest::newRow("fifth field ignored") << "1.2.3.4.5" << qint64(1020304);
+  QTest::newRow("large field, no overflow") << "3000.0.0.0" << qint64(3000000000);
+}
+
+void MainWindowTest::versionValue() {
+  QFETCH(QString, text);
+  QFETCH(qint64, value);
+  QCOMPARE(MainWindow::versionValue(text), value);
+}
+
+void MainWindowTest::pageChoiceByVersion_data() {
+  QTest::addColumn<QString>("package");  // null: no FW_VERSION key at all
+  QTest::addColumn<QString>("device");
+  QTest::addColumn<QString>("page");
+  QTest::addColumn<bool>("downgrade");
+  const QString latest = QStringLiteral("WidgetLatestVersion");
+  const QString upgrade = QStringLiteral("WidgetSuggestUpgrade");
+  const QString downgrade = QStringLiteral("WidgetDowngrade");
+  QTest::newRow("equal") << "1.2.3.4" << "1.2.3.4" << latest << false;
+  QTest::newRow("package newer") << "1.2.3.5" << "1.2.3.4" << upgrade << false;
+  QTest::newRow("device newer") << "1.2.3.4" << "1.2.4.0" << downgrade << true;
+  QTest::newRow("short package version") << "1.2" << "1.2.0.0" << latest << false;
+  QTest::newRow("empty package version") << "" << "0.0.0.1" << downgrade << true;
+  QTest::newRow("no package version") << QString() << "1.0.0.1" << downgrade << true;
+  QTest::newRow("field carries") << "1.1.0.0" << "1.0.100.0" << latest << false;
+  QTest::newRow("compared as numbers") << "1.0.0.10" << "1.0.0.5" << upgrade << false;
+}
+
+void MainWindowTest::pageChoiceByVersion() {
+  QFETCH(QString, package);
+  QFETCH(QString, device);
+  QFETCH(QString, page);
+  QFETCH(bool, downgrade);
+  SimLibrary sim;
+  sim.reset(simScenario(true, device));
+  PackageFolder folder(package, simLibraryFolder());
+
+  MainWindow window(nullptr, folder.path());
+  QVERIFY(window.isDeviceFound());
+  QCOMPARE(shownPageName(window), page);
+  QCOMPARE(isDowngrade(window), downgrade);
+  // The versions are shown as the library and the package give them.
+  QCOMPARE(shownLabel(window, "labelCurrentVersion"), device);
+  QCOMPARE(shownLabel(window, "labelLatestVersion"), package);
+}
+
+void MainWindowTest::equalVersionsKeepTheDowngradeFlag() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("2.0.0.0"));
+  PackageFolder folder(QStringLiteral("1.0.0.0"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetDowngrade"));
+  QVERIFY(isDowngrade(window));
+
+  folder.writePackage(QStringLiteral("2.0.0.0"));
+  window.detectDevice();
+  window.showVersionPage();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetLatestVersion"));
+  QVERIFY(isDowngrade(window));
+}
+
+void MainWindowTest::deviceWithoutVersionTextIsOffered() {
+  PackageFolder folder;
+  folder.writePackage(QStringLiteral("1.0.0.1"));
+  folder.linkLibrary(partialLibraryFolder());  // has no getDeviceFwVer
+  MainWindow window(nullptr, folder.path());
+  QVERIFY(window.isDeviceFound());
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetSuggestUpgrade"));
+  QCOMPARE(shownLabel(window, "labelCurrentVersion"), QString());
+}
+
+void MainWindowTest::incompletePackageShowsNoDevicePage_data() {
+  QTest::addColumn<bool>("configuration");
+  QTest::addColumn<bool>("library");
+  QTest::addColumn<bool>("firmware");
+  QTest::newRow("no configuration") << false << true << true;
+  QTest::newRow("no library") << true << false << true;
+  // With a device present: an update that must fail is not offered.
+  QTest::newRow("no firmware file") << true << true << false;
+}
+
+void MainWindowTest::incompletePackageShowsNoDevicePage() {
+  QFETCH(bool, configuration);
+  QFETCH(bool, library);
+  QFETCH(bool, firmware);
+  ScriptedLibrary fake;  // a device is always there
+  PackageFolder folder;
+  folder.writePackage(QStringLiteral("1.0.0.2"), firmware);
+  if (!configuration) folder.removeConfiguration();
+  if (library) folder.linkLibrary(scriptedLibraryFolder());
+
+  MainWindow window(nullptr, folder.path());
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+  // Refresh with nothing changed keeps it there.
+  QTest::mouseClick(shownButton(window, "btnNoDeviceReDetect"), Qt::LeftButton);
+  pumpEvents();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+  // The library stays unloaded without a configuration: nothing probed it.
+  if (!configuration) QCOMPARE(fake.calls("getDeviceCount"), 0);
+}
+
+void MainWindowTest::probeOpensTheKt900() {
+  ScriptedLibrary fake;
+  PackageFolder folder(QStringLiteral("1.0.0.1"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  int vid = 0;
+  int pid = 0;
+  fake.fn<void (*)(int *, int *)>("fake_open_arguments")(&vid, &pid);
+  QCOMPARE(vid, 0x3B6D);
+  QCOMPARE(pid, 0x0A19);
+  QCOMPARE(fake.calls("getDeviceCount"), 1);
+  QCOMPARE(fake.calls("openDevice"), 1);
+}
+
+void MainWindowTest::refreshWithoutDeviceShowsNoDevicePageAgain() {
+  SimLibrary sim;
+  sim.reset(simScenario(false));
+  PackageFolder folder(QStringLiteral("1.0.0.2"), simLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.show();
+  QVERIFY(!window.isDeviceFound());
+  QPointer<QWidget> first = shownPage(window);
+  QCOMPARE(first->objectName(), QStringLiteral("WidgetNoDeviceDetected"));
+
+  QTest::mouseClick(shownButton(window, "btnNoDeviceReDetect"), Qt::LeftButton);
+  pumpEvents();
+  QVERIFY(first.isNull());  // replaced by a new page, the old one deleted
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+}
+
+void MainWindowTest::refreshFindsPluggedInDevice() {
+  SimLibrary sim;
+  sim.reset(simScenario(false));
+  PackageFolder folder(QStringLiteral("1.0.0.2"), simLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.show();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+
+  sim.reset(simScenario(true, QStringLiteral("1.0.0.1")));  // plugged in
+  QTest::mouseClick(shownButton(window, "btnNoDeviceReDetect"), Qt::LeftButton);
+  pumpEvents();
+  QVERIFY(window.isDeviceFound());
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetSuggestUpgrade"));
+  QCOMPARE(shownLabel(window, "labelCurrentVersion"), QStringLiteral("1.0.0.1"));
+}
+
+void MainWindowTest::refreshRereadsThePackage() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
+  PackageFolder folder;
+  folder.linkLibrary(scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.show();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+
+  folder.writePackage(QStringLiteral("1.0.0.1"));
+  QTest::mouseClick(shownButton(window, "btnNoDeviceReDetect"), Qt::LeftButton);
+  pumpEvents();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetLatestVersion"));
+
+  // A package that disappears again must not leave the old version page up.
+  folder.removeConfiguration();
+  window.detectDevice();
+  window.showVersionPage();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
+}
+
+void MainWindowTest::noDevicePageTexts() {
+  QTemporaryDir empty;
+  QTranslator english;
+  const bool translated = english.load(QStringLiteral(":/languages/kt731n2_us.qm"));
+  if (translated) QCoreApplication::installTranslator(&english);
+  MainWindow window(nullptr, empty.path());
+  QWidget *page = shownPage(window);
+  QCOMPARE(page->objectName(), QStringLiteral("WidgetNoDeviceDetected"));
+  QCOMPARE(page->windowTitle(), QStringLiteral("Form"));
+  auto label = [&](const char *name) { return page->findChild<QLabel *>(QLatin1String(name))->text(); };
+  auto button = [&](const char *name) { return page->findChild<QPushButton *>(QLatin1String(name))->text(); };
+  if (!translated) {
+    // Without a translation every text shows its key.
+    QCOMPARE(label("labelStateMessage"), QStringLiteral("LAB_NON_DECT_TITLE"));
+    QCOMPARE(label("labelDescribe_1"), QStringLiteral("LAB_NON_DECT_DES"));
+    QCOMPARE(label("labelDescribe_2"), QStringLiteral("LAB_NON_DECT_DES_2"));
+    QCOMPARE(button("btnNoDeviceReDetect"), QStringLiteral("LAB_NON_DECT_REDECT"));
+    QSKIP("the English translation is not built into this program");
+  }
+  QCoreApplication::removeTranslator(&english);
+  QCOMPARE(label("labelStateMessage"), QStringLiteral("No device detected"));
+  QCOMPARE(label("labelDescribe_2"),
+           QStringLiteral("1.Close all the programs that are using this device (e.g.Lensworks,  Streamory, OBS )"));
+  QCOMPARE(label("labelDescribe_1"), QStringLiteral("2.Make sure KT900 is properly connected, and refresh again."));
+  QCOMPARE(button("btnStillHavingProblems"), QStringLiteral("Still have problems"));
+  QCOMPARE(button("btnNoDeviceLeave"), QStringLiteral("Quit"));
+  QCOMPARE(button("btnNoDeviceReDetect"), QStringLiteral("Refresh"));
+  QCOMPARE(label("labelTipIcon"), QString());  // picture only
+}
+
+void MainWindowTest::noDevicePageLinkAndQuit() {
+  UrlRecorder recorder;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+  QTemporaryDir empty;
+  MainWindow window(nullptr, empty.path());
+  window.show();
+  QTest::mouseClick(shownButton(window, "btnStillHavingProblems"), Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  QCOMPARE(recorder.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.quorvane.com/support/faq/kt900"))});
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));  // unchanged
+
+  QTest::mouseClick(shownButton(window, "btnNoDeviceLeave"), Qt::LeftButton);
+  QVERIFY(!window.isVisible());
+}
+
+void MainWindowTest::updateSucceedsFromThePoll() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.show();
+  QPushButton *closeButton = closeAppButton(window);
+
+  fake.setProgress(42);
+  window.UpdateFirmware();
+  QCOMPARE(fake.firmwarePath(), folder.path() + QLatin1Char('/'));
+  QVERIFY(closeButton->isHidden());
+  pumpEvents();
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgrading"));
+  QCOMPARE(shownLabel(window, "labelPercentage"), QStringLiteral("42%"));
+  // While startBurning runs, the window cannot be closed by any means.
+  QVERIFY(!window.close());
+  QVERIFY(window.isVisible());
+
+  fake.setProgress(100);
+  pumpEvents();
+  QPointer<QWidget> success = shownPage(window);
+  QCOMPARE(success->objectName(), QStringLiteral("WidgetUpgardeSuccess"));
+  QVERIFY(!pollRunning(window));  // nothing left to poll for
+
+  fake.finishBurning(true);
+  finishWorker(window);
+  // The late finish reaches no replaced page: the same success page stays.
+  QCOMPARE(shownPage(window), success.data());
+  QVERIFY(!closeButton->isHidden());
+  QVERIFY(window.close());
+}
+
+void MainWindowTest::updateSucceedsFromTheWorker() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.3"));
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  QVERIFY(isDowngrade(window));
+  window.show();
+
+  fake.setProgress(99);
+  window.UpdateFirmware();
+  pumpEvents();
+  QCOMPARE(shownLabel(window, "labelPercentage"), QStringLiteral("99%"));
+
+  fake.finishBurning(true);
+  finishWorker(window);
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgardeSuccess"));
+  QVERIFY(!pollRunning(window));
+  const int polls = fake.calls("getBurningProgress");
+  pumpEvents();
+  QCOMPARE(fake.calls("getBurningProgress"), polls);
+}
+
+void MainWindowTest::updateFails() {
+  ScriptedLibrary fake;
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.show();
+  QPushButton *closeButton = closeAppButton(window);
+
+  fake.setProgress(30);
+  window.UpdateFirmware();
+  pumpEvents();
+  QVERIFY(closeButton->isHidden());
+  fake.finishBurning(false);
+  finishWorker(window);
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgradeFail"));
+  QVERIFY(!closeButton->isHidden());
+  QVERIFY(!pollRunning(window));
+  QVERIFY(window.close());
+}
+
+void MainWindowTest::updateWithoutStartBurningFails() {
+  PackageFolder folder(QStringLiteral("1.0.0.2"), partialLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  window.UpdateFirmware();
+  finishWorker(window);
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgradeFail"));
+}
+
+void MainWindowTest::titleBarDragsTheWindow() {
+  QTemporaryDir empty;
+  MainWindow window(nullptr, empty.path());
+  window.move(100, 100);
+  window.show();
+  auto *title = window.findChild<QLabel *>(QStringLiteral("labelTitle"));
+  auto send = [&](QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, pos, title->mapToGlobal(pos), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(title, &event);
+  };
+  send(QEvent::MouseButtonPress, QPoint(30, 10), Qt::LeftButton);
+  // The move reaches the window in its own coordinates: the label sits at (2, 2).
+  send(QEvent::MouseMove, QPoint(70, 25), Qt::LeftButton);
+  QCOMPARE(window.pos(), QPoint(100 + 72 - 30, 100 + 27 - 10));
+  send(QEvent::MouseButtonRelease, QPoint(70, 25), Qt::NoButton);
+  const QPoint dropped = window.pos();
+  send(QEvent::MouseMove, QPoint(200, 20), Qt::NoButton);
+  QCOMPARE(window.pos(), dropped);
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tool_main_window_test.moc"
