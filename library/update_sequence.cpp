@@ -1,5 +1,175 @@
-// PLACEHOLDER until the update sequence work lands.
-#include "control.h"
+// The update sequence: every part whose version differs from the package, in
+// the order ENE, MCU, RTK main (with its EDID table), RTK rescue; and the
+// progress that a second thread polls meanwhile.
+#include <cstring>
+#include <exception>
+#include <string>
 
-bool startBurningRun() { return false; }
-int getBurningProgressRun() { return 0; }
+#include "control.h"
+#include "device_state.h"
+#include "isp/isp_ld_cmd.h"
+#include "platform/clock.h"
+#include "platform/debug_channel.h"
+
+namespace {
+
+enum Stage : int32_t {
+  kNotStarted = 0,
+  kEneStage = 1,
+  kMcuStage = 2,
+  kRtkMainStage = 3,
+  kRtkRescueStage = 4,
+  kFinished = 6,
+};
+
+constexpr uint16_t kMcuVendorId = 0x3B6D;
+constexpr uint16_t kApromUpdaterPid = 0xFA19;
+constexpr uint16_t kApromUpdaterAltPid = 0xE2C4;
+constexpr uint16_t kIspLoaderPid = 0xE731;
+constexpr int kAnyInterface = -1;
+
+// Exact comparison: same length, same UTF-16 units; no numeric reading.
+bool Differs(const std::u16string& device, const char16_t* package) {
+  return device != std::u16string_view(package);
+}
+
+// An INFO record with the debugger copy of the same text, without prefix.
+void Report(const char* text) {
+  LOG(INFO) << text;
+  platform::OutputDebugText(text);
+}
+
+void SendExternalMcuPair(uint8_t first, uint8_t second) {
+  uint8_t command[256] = {};
+  command[0] = first;
+  command[1] = second;
+  sendExternalMCUCmdRun(3, 0x35, 2, command);  // the result does not stop the sequence
+}
+
+// Runs one part routine; anything thrown below ends the step as failed.
+template <typename Routine>
+bool RunStep(Routine routine) {
+  try {
+    return routine();
+  } catch (const std::exception& e) {
+    LOG(INFO) << "update step aborted: " << e.what();
+  } catch (...) {
+    LOG(INFO) << "update step aborted";
+  }
+  return false;
+}
+
+// The MCU answers through one of its loaders after the switch command: up to
+// 11 probes, 1 s apart, each through a fresh loader object's direct HID port.
+bool UpdateMcu() {
+  switchMCURun();
+  for (int remaining = 10;; --remaining) {
+    // A fresh loader object per attempt: it starts the HID library, which
+    // throws when that cannot start; the probe itself opens nothing.
+    const ISPLdCMD probe;
+    if (CHidIO2::IsDevicePresent(kMcuVendorId, kApromUpdaterPid, kAnyInterface) ||
+        CHidIO2::IsDevicePresent(kMcuVendorId, kApromUpdaterAltPid, kAnyInterface)) {
+      Report("MCU FW update using old hub ic and new ld rom!");
+      return DoExternalMcuUpdate();
+    }
+    if (CHidIO2::IsDevicePresent(kMcuVendorId, kIspLoaderPid, kAnyInterface)) {
+      Report("MCU FW update using new hub ic or old ld rom!");
+      return DoMcuUpdate();
+    }
+    platform::OutputDebugText("no found the MCU!");
+    platform::Sleep(1000);
+    if (remaining == 0) return false;
+  }
+}
+
+}  // namespace
+
+bool startBurningRun() {
+  EnsureLogManager();
+  SetProgress(gRtkProgress, 0);
+  SetProgress(gEneProgress, 0);
+  SetProgress(gMcuProgress, 0);
+  SetProgress(gRtkRescueProgress, 0);
+  SetProgress(gBurnStage, kNotStarted);
+  LOG(INFO) << "Entry [" << __func__ << "]";
+
+  platform::OutputDebugText("qvx startBurningRun ready");
+  SetProgress(gBurnStage, kEneStage);
+
+  bool ok = true;
+  if (Differs(gDeviceEneVersion, gIniEneVersion)) ok = RunStep([] { return DoEneUpdate(0); });
+  platform::Sleep(2000);
+  if (!ok) {
+    Report("ENE FW update Failed!");
+    return false;
+  }
+  SetProgress(gEneProgress, 100);
+  SendExternalMcuPair(0x1A, 0x0C);
+  platform::Sleep(3000);
+  SetProgress(gBurnStage, kMcuStage);
+
+  if (Differs(gDeviceMcuVersion, gIniMcuVersion)) {
+    ok = RunStep(UpdateMcu);
+    if (!ok) {
+      Report("MCU FW update Failed!");
+      return false;
+    }
+  }
+  platform::Sleep(2000);
+  SetProgress(gMcuProgress, 100);
+  SetProgress(gBurnStage, kRtkMainStage);
+  platform::Sleep(3000);
+  SendExternalMcuPair(0x1A, 0x0C);
+  platform::Sleep(3000);
+
+  if (Differs(gDeviceFwVersion, gIniFwVersion)) {
+    ok = RunStep([] { return DoRtkUpdate(0); });
+    if (!ok) {
+      Report("RTK FW update Failed! Retry !");
+      ok = RunStep([] { return DoRtkUpdate(0); });
+    }
+    if (ok && gEdidIndex >= 0) {
+      setEDIDDefaultTableRun(gEdidIndex);
+      platform::Sleep(1000);
+    }
+    if (!ok) {
+      Report("RTK FW update Failed!");
+      return false;
+    }
+  }
+  SetProgress(gRtkProgress, 100);
+  SetProgress(gBurnStage, kRtkRescueStage);
+
+  if (Differs(gDeviceRescueVersion, gIniRescueVersion)) {
+    ok = RunStep([] { return DoRtkUpdate(1); });
+    if (!ok) {
+      ok = RunStep([] { return DoRtkUpdate(1); });
+      Report("RTK Rescue update Failed!");
+      if (!ok) {
+        Report("RTK Rescue update retry Failed!");
+        return false;
+      }
+    }
+  }
+  SetProgress(gRtkRescueProgress, 100);
+  platform::Sleep(1000);
+  SetProgress(gBurnStage, kFinished);
+
+  LOG(INFO) << "External FW update and startBurningRun done!";
+  platform::OutputDebugText("qvx External FW update and startBurningRun done!");
+  return true;
+}
+
+int getBurningProgressRun() {
+  const int32_t stage = GetProgress(gBurnStage);
+  if (stage == kNotStarted) return 0;
+  if (stage > 5) {
+    platform::Sleep(3000);
+    return 100;
+  }
+  // Summed wide: a progress value out of range must not overflow the sum.
+  const int64_t sum = int64_t{GetProgress(gRtkProgress)} + GetProgress(gEneProgress) + GetProgress(gMcuProgress) +
+                      GetProgress(gRtkRescueProgress);
+  const int64_t mean = sum / 4;  // truncates toward zero
+  return mean >= 100 ? 99 : static_cast<int>(mean);
+}
