@@ -1,15 +1,17 @@
 // The update sequence: every part whose version differs from the package, in
 // the order ENE, MCU, RTK main (with its EDID table), RTK rescue; and the
 // progress that a second thread polls meanwhile.
-#include <cstring>
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "control.h"
 #include "device_state.h"
 #include "isp/isp_ld_cmd.h"
 #include "platform/clock.h"
 #include "platform/debug_channel.h"
+#include "rtk_access.h"
 
 namespace {
 
@@ -28,22 +30,17 @@ constexpr uint16_t kApromUpdaterAltPid = 0xE2C4;
 constexpr uint16_t kIspLoaderPid = 0xE731;
 constexpr int kAnyInterface = -1;
 
-// Exact comparison: same length, same UTF-16 units; no numeric reading.
-bool Differs(const std::u16string& device, const char16_t* package) {
-  return device != std::u16string_view(package);
+// Exact comparison: same length, same UTF-16 units; no numeric reading. The
+// package version is read no further than its array.
+bool Differs(const std::u16string& device, const char16_t (&package)[kVersionUnits]) {
+  const auto end = std::find(package, package + kVersionUnits, u'\0');
+  return device != std::u16string_view(package, static_cast<std::size_t>(end - package));
 }
 
 // An INFO record with the debugger copy of the same text, without prefix.
 void Report(const char* text) {
   LOG(INFO) << text;
   platform::OutputDebugText(text);
-}
-
-void SendExternalMcuPair(uint8_t first, uint8_t second) {
-  uint8_t command[256] = {};
-  command[0] = first;
-  command[1] = second;
-  sendExternalMCUCmdRun(3, 0x35, 2, command);  // the result does not stop the sequence
 }
 
 // Runs one part routine; anything thrown below ends the step as failed.
@@ -57,6 +54,25 @@ bool RunStep(Routine routine) {
     LOG(INFO) << "update step aborted";
   }
   return false;
+}
+
+// The external-MCU commands and the EDID table do not decide the sequence:
+// neither their results nor anything thrown below them stop it.
+void SendExternalMcuPair(uint8_t first, uint8_t second) {
+  RunStep([=] {
+    ExternalMcuCmdBuffer command{};
+    command[0] = first;
+    command[1] = second;
+    sendExternalMCUCmdRun(kExternalMcuSelectorA, kExternalMcuSelectorB, 2, command.data());
+    return true;
+  });
+}
+
+void SetEdidDefaultTable(int tableIndex) {
+  RunStep([=] {
+    setEDIDDefaultTableRun(tableIndex);
+    return true;
+  });
 }
 
 // The MCU answers through one of its loaders after the switch command: up to
@@ -129,7 +145,7 @@ bool startBurningRun() {
       ok = RunStep([] { return DoRtkUpdate(0); });
     }
     if (ok && gEdidIndex >= 0) {
-      setEDIDDefaultTableRun(gEdidIndex);
+      SetEdidDefaultTable(gEdidIndex);
       platform::Sleep(1000);
     }
     if (!ok) {
