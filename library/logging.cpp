@@ -110,6 +110,11 @@ class Writer {
     logger_->set_level(spdlog::level::trace);  // levels are filtered before a record is built
     logger_->flush_on(spdlog::level::off);
   }
+  // The writer thread ends, after the records still queued, before the sink
+  // it writes to goes away.
+  ~Writer() { pool_.reset(); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
 
   void Submit(LogLevel level, const std::string& record) {
     submitted_.fetch_add(1, std::memory_order_acq_rel);
