@@ -1,0 +1,140 @@
+// What a whole update costs on this machine, against the simulated KT900 and
+// its virtual clock: every pause and device duration passes at once, so the
+// time measured is the work of the library (and of the simulator's models,
+// which stand in for the hardware). The package: a 128 KiB MCU image, a
+// 256 KiB ENE image and 1 MiB RTK main and rescue images, every part one
+// version behind it.
+//
+//   update_bench [--benchmark_repetitions=N]    (see docs/performance.md)
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+
+#include "control.h"
+#include "device_state.h"
+#include "sim/clock.h"
+#include "sim/image_tag.h"
+#include "sim/kt900.h"
+#include "sim/scenario.h"
+#include "sim/trace.h"
+#include "text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMcuImageBytes = 128 * 1024;
+constexpr std::size_t kEneImageBytes = 256 * 1024;
+constexpr std::size_t kRtkImageBytes = 1024 * 1024;
+
+void WriteImage(const fs::path& file, std::size_t size, std::string_view version, uint32_t seed,
+                std::size_t tagOffset) {
+  const auto image = sim::MakeImage(size, version, seed, tagOffset);
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+}
+
+// The package and the log folder, below a scratch folder removed at exit.
+class Workspace {
+ public:
+  Workspace() {
+    std::string pattern = (fs::temp_directory_path() / "kt900-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
+    root_ = pattern;
+    const fs::path fw = root_ / "FW";
+    fs::create_directories(fw);
+    WriteImage(fw / "KT900_main.bin", kRtkImageBytes, "1.0.0.5", 11, 0x100);
+    WriteImage(fw / "KT900_rescue.bin", kRtkImageBytes, "12", 12, 0x100);
+    WriteImage(fw / "KT900_ene.bin", kEneImageBytes, "01.07.02.31", 13, 0x1800);
+    WriteImage(fw / "KT900_mcu.bin", kMcuImageBytes, "01000012", 14, 0x100);
+    std::ofstream(fw / "ToolSetting.ini") << "[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=KT900_main.bin\n"
+                                             "ENE_VERSION=01.07.02.31\nENE_FileName=KT900_ene.bin\n"
+                                             "MCU_VERSION=01000012\nMCU_FileName=KT900_mcu.bin\n"
+                                             "RESCUE_VERSION=12\nRESCUE_FileName=KT900_rescue.bin\nEDID_INDEX=0\n";
+  }
+  ~Workspace() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  // A device with every part one version behind; the ENE flash holds the image.
+  std::string Scenario(const char* mcuShows) const {
+    return "[host]\nappdata = " + (root_ / "appdata").string() + "\n[ene]\nflash_size = 0x40000\n[mcu]\nswitch_shows = " +
+           mcuShows + "\n";
+  }
+  std::u16string PackageFolder() const { return text::FromUtf8(root_.string() + "/"); }
+
+ private:
+  fs::path root_;
+};
+
+// The library's console output goes to /dev/null while it runs (it is still
+// formatted and written); the reporter's keeps the terminal.
+class ConsoleToNull {
+ public:
+  ConsoleToNull() : saved_(dup(STDOUT_FILENO)) {
+    std::fflush(stdout);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, STDOUT_FILENO);
+    close(null);
+  }
+  ~ConsoleToNull() {
+    std::fflush(stdout);
+    dup2(saved_, STDOUT_FILENO);
+    close(saved_);
+  }
+  ConsoleToNull(const ConsoleToNull&) = delete;
+  ConsoleToNull& operator=(const ConsoleToNull&) = delete;
+
+ private:
+  int saved_;
+};
+
+// One update in the calling order of a caller: count, open, package, burn.
+void FullUpdate(benchmark::State& state, const char* mcuShows) {
+  static const Workspace workspace;
+  const std::string scenario = workspace.Scenario(mcuShows);
+  uint64_t deviceMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sim::Reset(sim::Scenario::Parse(scenario));
+    sim::trace::Clear();
+    const uint64_t start = sim::clock::NowMs();
+    state.ResumeTiming();
+
+    bool ok = false;
+    {
+      const ConsoleToNull quiet;
+      ok = getDeviceCountRun() == 1 && openDeviceRun(gAcceptedVid, gAcceptedPid) &&
+           setFirmwareFilePathRun(workspace.PackageFolder().c_str()) && startBurningRun();
+    }
+
+    state.PauseTiming();
+    deviceMs += sim::clock::NowMs() - start;
+    if (!ok) state.SkipWithError("the update failed");
+    state.ResumeTiming();
+  }
+  // Virtual seconds one update takes on the device, for comparison.
+  state.counters["device_s"] =
+      benchmark::Counter(static_cast<double>(deviceMs) / 1000.0, benchmark::Counter::kAvgIterations);
+}
+
+void BM_FullUpdateIspLoader(benchmark::State& state) { FullUpdate(state, "e731"); }
+void BM_FullUpdateApromUpdater(benchmark::State& state) { FullUpdate(state, "fa19"); }
+
+// The log writer and the SDK's progress thread count in the CPU time too.
+BENCHMARK(BM_FullUpdateIspLoader)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_FullUpdateApromUpdater)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
