@@ -482,6 +482,19 @@ TEST_F(UpdateSequence, AnRtkMainImageFailingOnceIsBurntAgainAndGetsItsEdidTable)
   }
 }
 
+TEST_F(UpdateSequence, FailingCommandsAndEdidTableDoNotStopTheSequence) {
+  Use("[rtk]\nsend_fails = always\nedid_fails = always\n");
+  gDeviceFwVersion = kOlderDevice.fw;
+  gEdidIndex = 0;
+
+  ASSERT_TRUE(Run());
+
+  EXPECT_EQ(EdidCalls(), std::vector<std::string>{"[0]"});
+  EXPECT_TRUE(McuCommands().empty()) << "every command was refused before the MCU";
+  EXPECT_EQ(Item("rtk.main.flash"), images_.fw);
+  EXPECT_EQ(GetProgress(gBurnStage), 6);
+}
+
 TEST_F(UpdateSequence, TheEdidTablePausesOneSecondAfterIt) {
   gDeviceFwVersion = kOlderDevice.fw;
   ASSERT_TRUE(Run());
