@@ -8,6 +8,7 @@
 
 #include "control.h"
 #include "device_state.h"
+#include "isp/cm032_updater_new.h"
 #include "isp/isp_ld_cmd.h"
 #include "platform/clock.h"
 #include "platform/debug_channel.h"
@@ -24,11 +25,8 @@ enum Stage : int32_t {
   kFinished = 6,
 };
 
-constexpr uint16_t kMcuVendorId = 0x3B6D;
-constexpr uint16_t kApromUpdaterPid = 0xFA19;
-constexpr uint16_t kApromUpdaterAltPid = 0xE2C4;
-constexpr uint16_t kIspLoaderPid = 0xE731;
-constexpr int kAnyInterface = -1;
+constexpr int kMcuProbeAttempts = 11;
+constexpr uint32_t kMcuProbePauseMs = 1000;
 
 // Exact comparison: same length, same UTF-16 units; no numeric reading. The
 // package version is read no further than its array.
@@ -79,22 +77,25 @@ void SetEdidDefaultTable(int tableIndex) {
 // 11 probes, 1 s apart, each through a fresh loader object's direct HID port.
 bool UpdateMcu() {
   switchMCURun();
-  for (int remaining = 10;; --remaining) {
+  for (int attempt = 1;; ++attempt) {
     // A fresh loader object per attempt: it starts the HID library, which
     // throws when that cannot start; the probe itself opens nothing.
     const ISPLdCMD probe;
-    if (CHidIO2::IsDevicePresent(kMcuVendorId, kApromUpdaterPid, kAnyInterface) ||
-        CHidIO2::IsDevicePresent(kMcuVendorId, kApromUpdaterAltPid, kAnyInterface)) {
+    const auto present = [](uint16_t productId) {
+      return CHidIO2::IsDevicePresent(ISPLdCMD::kVendorId, productId, CHidIO2::kAnyInterface);
+    };
+    // The application's own interface (either product ID) before the ISP loader.
+    if (present(m032::kProductIds[0]) || present(m032::kProductIds[1])) {
       Report("MCU FW update using old hub ic and new ld rom!");
       return DoExternalMcuUpdate();
     }
-    if (CHidIO2::IsDevicePresent(kMcuVendorId, kIspLoaderPid, kAnyInterface)) {
+    if (present(ISPLdCMD::kProductId)) {
       Report("MCU FW update using new hub ic or old ld rom!");
       return DoMcuUpdate();
     }
     platform::OutputDebugText("no found the MCU!");
-    platform::Sleep(1000);
-    if (remaining == 0) return false;
+    platform::Sleep(kMcuProbePauseMs);  // after the last miss too
+    if (attempt == kMcuProbeAttempts) return false;
   }
 }
 
