@@ -1,6 +1,7 @@
 // The whole update as a user clicks through it, against the simulator build
 // of the library and a full firmware package: upgrade, downgrade and a failing
 // update.
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -66,6 +67,25 @@ void click(MainWindow &window, const char *buttonName) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Runs the event loop until the progress page has been replaced (the update
+// reached 100 or its thread ended) and returns the page shown then.
+QString pageAfterTheUpdate(MainWindow &window) {
+  const QDeadlineTimer deadline(kUpdateTimeoutMs);
+  while (shownPageName(window) == QLatin1String("WidgetUpgrading") && !deadline.hasExpired()) QTest::qWait(10);
+  return shownPageName(window);
+}
+
+// Runs the event loop until the update thread has ended: the window refuses
+// to close before.
+bool closeOnceTheUpdateEnded(MainWindow &window) {
+  const QDeadlineTimer deadline(kUpdateTimeoutMs);
+  while (!window.close()) {
+    if (deadline.hasExpired()) return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
 QPushButton *closeAppButton(MainWindow &window) {
   return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
 }
@@ -108,17 +128,19 @@ void UpdateFlowTest::updateRunsToTheSuccessPage() {
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgradeConfirm"));
   click(window, "btnUpgradConfirmStartUpgrade");
 
-  auto *progress = qobject_cast<WidgetUpgrading *>(shownPage(window));
-  QVERIFY(progress != nullptr);
+  // The progress page is there at once; events (the worker's end among them)
+  // have not run yet.
+  auto *progress = window.findChild<WidgetUpgrading *>();
+  QVERIFY(progress != nullptr && progress->isVisible());
   QCOMPARE(progress->isDowngradeUpdate(), downgrade);
   QVERIFY(closeAppButton(window)->isHidden());
 
-  QTRY_COMPARE_WITH_TIMEOUT(shownPageName(window), QStringLiteral("WidgetUpgardeSuccess"), kUpdateTimeoutMs);
+  QCOMPARE(pageAfterTheUpdate(window), QStringLiteral("WidgetUpgardeSuccess"));
   QCOMPARE(shownLabel(window, "labelCurrentVersion"), kPackageVersion);
   QVERIFY(!closeAppButton(window)->isHidden());
 
   // Once the update has ended, the device carries the package's version.
-  QTRY_VERIFY_WITH_TIMEOUT(window.close(), kUpdateTimeoutMs);
+  QVERIFY(closeOnceTheUpdateEnded(window));
   window.detectDevice();
   window.showVersionPage();
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetLatestVersion"));
@@ -135,12 +157,13 @@ void UpdateFlowTest::failingUpdateShowsTheFailurePage() {
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetSuggestUpgrade"));
   click(window, "btnSuggestContiue");
   click(window, "btnUpgradConfirmStartUpgrade");
-  QCOMPARE(shownPageName(window), QStringLiteral("WidgetUpgrading"));
+  auto *progress = window.findChild<WidgetUpgrading *>();
+  QVERIFY(progress != nullptr && progress->isVisible());
   QVERIFY(closeAppButton(window)->isHidden());
 
-  QTRY_COMPARE_WITH_TIMEOUT(shownPageName(window), QStringLiteral("WidgetUpgradeFail"), kUpdateTimeoutMs);
+  QCOMPARE(pageAfterTheUpdate(window), QStringLiteral("WidgetUpgradeFail"));
   QVERIFY(!closeAppButton(window)->isHidden());
-  QVERIFY(window.close());
+  QVERIFY(closeOnceTheUpdateEnded(window));
 }
 
 QTEST_MAIN(UpdateFlowTest)
