@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>LAB_MAIN_TITLE</source>
+        <translation>KT900 固件升级</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetNoDeviceDetected</name>
+    <message>
+        <source>LAB_NON_DECT_TITLE</source>
+        <translation>未检测到设备</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES_2</source>
+        <translation>1.关闭所有正在使用此设备的程序（例如 Lensworks、Streamory、OBS）</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES</source>
+        <translation>2.确保 KT900 已正确连接，然后再次刷新。</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_LINK</source>
+        <translation>仍有问题？</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_REDECT</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_TITLE</source>
+        <translation>检测到设备异常。</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_DES</source>
+        <translation>请点击下方链接，参考 FAQ 中的说明。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSuggestUpgrade</name>
+    <message>
+        <source>LAB_UPDATE_TITLE</source>
+        <translation>有新版本可用，建议升级到最新版本</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>当前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>升级版本：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>升级说明：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetLatestVersion</name>
+    <message>
+        <source>LAB_SAME_TITLE</source>
+        <translation>当前已是升级版本</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>当前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>升级版本：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>退出</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDowngrade</name>
+    <message>
+        <source>LAB_DOWN_TITLE</source>
+        <translation>当前版本比升级版本新，是否要恢复到旧版本？</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>当前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>升级版本：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>升级说明：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>继续</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeConfirm</name>
+    <message>
+        <source>LAB_CONFIRMATION_TITLE</source>
+        <translation>确认固件升级</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES01</source>
+        <translation>1.本次升级大约需要 2 分钟</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES02</source>
+        <translation>2.升级过程中请勿拔出设备。</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES03</source>
+        <translation>3.请勿使用任何占用该设备的应用程序，否则可能导致升级失败。</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>LAB_START_UPDATE</source>
+        <translation>开始升级</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgrading</name>
+    <message>
+        <source>LAB_BURNIN_TITLE</source>
+        <translation>正在升级，请勿拔出设备</translation>
+    </message>
+    <message>
+        <source>LAB_MINUTES_REMAINING</source>
+        <translation>剩余 %1 分钟</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeFail</name>
+    <message>
+        <source>LAB_FAIL_TITLE</source>
+        <translation>升级失败</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES01</source>
+        <translation>请通过以下链接排查问题：</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_1</source>
+        <translation>1. 请参阅我们的</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_2</source>
+        <translation>常见问题</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_3</source>
+        <translation>，了解故障排除步骤</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_1</source>
+        <translation>2. 联系我们的</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_2</source>
+        <translation>技术支持</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_3</source>
+        <translation>获取帮助</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgardeSuccess</name>
+    <message>
+        <source>LAB_SUCCESS_DES_01</source>
+        <translation>请关闭系统电源，然后重新开机以完成升级。</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>当前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>确定</translation>
+    </message>
+</context>
+</TS>

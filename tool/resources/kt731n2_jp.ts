@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>LAB_MAIN_TITLE</source>
+        <translation>KT900 ファームウェアアップデート</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetNoDeviceDetected</name>
+    <message>
+        <source>LAB_NON_DECT_TITLE</source>
+        <translation>デバイスが検出されません</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES_2</source>
+        <translation>1.このデバイスを使用中のアプリをすべて終了してください (例: Lensworks, Streamory, OBS)</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES</source>
+        <translation>2.KT900 が正しく接続されているか確認し、再検出してください。</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_LINK</source>
+        <translation>問題が解決しない場合</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_REDECT</source>
+        <translation>再検出</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_TITLE</source>
+        <translation>デバイスの異常が検出されました。</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_DES</source>
+        <translation>下のリンクをクリックして、FAQ の手順を参照してください。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSuggestUpgrade</name>
+    <message>
+        <source>LAB_UPDATE_TITLE</source>
+        <translation>新しいバージョンがあります。最新版へのアップデートをお勧めします</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>現在のバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>アップデートバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>アップデート情報：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>続行</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetLatestVersion</name>
+    <message>
+        <source>LAB_SAME_TITLE</source>
+        <translation>すでにアップデートバージョンをお使いです</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>現在のバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>アップデートバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>終了</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDowngrade</name>
+    <message>
+        <source>LAB_DOWN_TITLE</source>
+        <translation>現在のバージョンの方が新しいです。古いバージョンに戻しますか？</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>現在のバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>アップデートバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>アップデート情報：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>続行</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeConfirm</name>
+    <message>
+        <source>LAB_CONFIRMATION_TITLE</source>
+        <translation>ファームウェアアップデートの確認</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES01</source>
+        <translation>1.このアップデートには約 2 分かかります</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES02</source>
+        <translation>2.アップデート中はデバイスを取り外さないでください。</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES03</source>
+        <translation>3.アップデートが失敗する可能性があるため、デバイスを使用するアプリケーションは使用しないでください。</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>LAB_START_UPDATE</source>
+        <translation>アップデート開始</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgrading</name>
+    <message>
+        <source>LAB_BURNIN_TITLE</source>
+        <translation>アップデート中です。デバイスを取り外さないでください</translation>
+    </message>
+    <message>
+        <source>LAB_MINUTES_REMAINING</source>
+        <translation>残り %1 分</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeFail</name>
+    <message>
+        <source>LAB_FAIL_TITLE</source>
+        <translation>アップデートに失敗しました</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES01</source>
+        <translation>以下のリンクからトラブルシューティングを行ってください：</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_1</source>
+        <translation>1. トラブルシューティングの手順は </translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_2</source>
+        <translation>FAQ</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_3</source>
+        <translation> をご覧ください</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_1</source>
+        <translation>2. </translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_2</source>
+        <translation>テクニカルサポート</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_3</source>
+        <translation> にお問い合わせください</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgardeSuccess</name>
+    <message>
+        <source>LAB_SUCCESS_DES_01</source>
+        <translation>アップデートを完了するには、システムの電源を切ってから再度入れてください。</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>現在のバージョン：</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+</TS>

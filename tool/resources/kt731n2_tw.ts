@@ -1,0 +1,211 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>LAB_MAIN_TITLE</source>
+        <translation>KT900 韌體更新</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetNoDeviceDetected</name>
+    <message>
+        <source>LAB_NON_DECT_TITLE</source>
+        <translation>未偵測到裝置</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES_2</source>
+        <translation>1.關閉所有正在使用此裝置的程式（例如 Lensworks、Streamory、OBS）</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_DES</source>
+        <translation>2.請確認 KT900 已正確連接，然後再次重新整理。</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_LINK</source>
+        <translation>仍有問題？</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>離開</translation>
+    </message>
+    <message>
+        <source>LAB_NON_DECT_REDECT</source>
+        <translation>重新整理</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_TITLE</source>
+        <translation>偵測到裝置異常。</translation>
+    </message>
+    <message>
+        <source>LAB_ABNORMAL_DECT_DES</source>
+        <translation>請點選下方連結，參考 FAQ 中的說明。</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetSuggestUpgrade</name>
+    <message>
+        <source>LAB_UPDATE_TITLE</source>
+        <translation>有新版本可用，建議更新至最新版本</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>目前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>更新版本：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>更新資訊：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>離開</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>繼續</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetLatestVersion</name>
+    <message>
+        <source>LAB_SAME_TITLE</source>
+        <translation>目前已是更新版本</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>目前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>更新版本：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>離開</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetDowngrade</name>
+    <message>
+        <source>LAB_DOWN_TITLE</source>
+        <translation>目前版本比更新版本新，是否要還原為舊版本？</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>目前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_UPDATE</source>
+        <translation>更新版本：</translation>
+    </message>
+    <message>
+        <source>LAB_UPDATE_NOTE</source>
+        <translation>更新資訊：</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>離開</translation>
+    </message>
+    <message>
+        <source>LAB_CONTINUE</source>
+        <translation>繼續</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeConfirm</name>
+    <message>
+        <source>LAB_CONFIRMATION_TITLE</source>
+        <translation>確認韌體更新</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES01</source>
+        <translation>1.本次更新約需 2 分鐘</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES02</source>
+        <translation>2.更新期間請勿移除裝置。</translation>
+    </message>
+    <message>
+        <source>LAB_CONFIRMATION_DES03</source>
+        <translation>3.請勿使用任何會佔用此裝置的應用程式，否則可能導致更新失敗。</translation>
+    </message>
+    <message>
+        <source>LAB_EXIT</source>
+        <translation>離開</translation>
+    </message>
+    <message>
+        <source>LAB_START_UPDATE</source>
+        <translation>開始更新</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgrading</name>
+    <message>
+        <source>LAB_BURNIN_TITLE</source>
+        <translation>正在更新，請勿移除裝置</translation>
+    </message>
+    <message>
+        <source>LAB_MINUTES_REMAINING</source>
+        <translation>剩餘 %1 分鐘</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgradeFail</name>
+    <message>
+        <source>LAB_FAIL_TITLE</source>
+        <translation>更新失敗</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES01</source>
+        <translation>請透過以下連結排除問題：</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_1</source>
+        <translation>1. 請參閱我們的</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_2</source>
+        <translation>常見問題</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES02_3</source>
+        <translation>，了解疑難排解步驟</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_1</source>
+        <translation>2. 聯絡我們的</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_2</source>
+        <translation>技術支援</translation>
+    </message>
+    <message>
+        <source>LAB_FAIL_DES03_3</source>
+        <translation>以取得協助</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>確定</translation>
+    </message>
+</context>
+<context>
+    <name>WidgetUpgardeSuccess</name>
+    <message>
+        <source>LAB_SUCCESS_DES_01</source>
+        <translation>請關閉系統電源，然後重新開機以完成更新。</translation>
+    </message>
+    <message>
+        <source>LAB_VERSION_CURRENT</source>
+        <translation>目前版本：</translation>
+    </message>
+    <message>
+        <source>LAB_OK</source>
+        <translation>確定</translation>
+    </message>
+</context>
+</TS>
