@@ -1,4 +1,90 @@
-// PLACEHOLDER until the RTK work lands.
-#include "control.h"
+// Opening the device: the RTK chip's main and rescue versions through the SDK,
+// then the ENE version, then the MCU version through the external-MCU query.
+#include <cstdio>
+#include <cstring>
+#include <string>
 
-bool openDeviceRun(uint16_t, uint16_t) { return false; }
+#include "control.h"
+#include "device_state.h"
+#include "ene_version.h"
+#include "global_named_mutex.h"
+#include "platform/clock.h"
+#include "platform/rtk_sdk.h"
+#include "rtk_access.h"
+#include "text.h"
+
+namespace {
+
+// A device that never answers must not hang the caller.
+constexpr int kVersionReadPasses = 10;
+constexpr uint32_t kVersionRetryPauseMs = 1000;
+constexpr std::size_t kCustomerVersionBytes = 128;
+constexpr uint8_t kMcuVersionQuery = 0x04;
+constexpr uint16_t kMcuVersionReplyBytes = 4;
+
+// Reads both RTK versions into the device state; false when they did not both
+// read within the passes allowed.
+bool ReadRtkVersions(const platform::RtkSdk& sdk) {
+  for (int pass = 0; pass < kVersionReadPasses; ++pass) {
+    if (pass > 0) platform::Sleep(kVersionRetryPauseMs);
+    char customer[kCustomerVersionBytes] = {};
+    int rescue = 0;
+    const int customerResult = sdk.AT_Get_Customer_Ver(customer);
+    const int rescueResult = sdk.AT_Get_Rescue_Ver(&rescue);
+    if (customerResult != 0 || rescueResult != 0) continue;
+    // The text ends at its terminator or after 127 bytes.
+    gDeviceFwVersion = text::WidenBytes({customer, strnlen(customer, kCustomerVersionBytes - 1)});
+    gDeviceRescueVersion = text::WidenBytes(std::to_string(rescue));
+    return true;
+  }
+  return false;
+}
+
+// "%02d%02d%02d%02d" of the four reply bytes: each at least two digits.
+std::u16string McuVersionText(const ExternalMcuCmdBuffer& reply) {
+  char buffer[16] = {};
+  std::snprintf(buffer, sizeof buffer, "%02d%02d%02d%02d", reply[0], reply[1], reply[2], reply[3]);
+  return text::WidenBytes(buffer);
+}
+
+}  // namespace
+
+bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
+  QVX_ENTRY();
+  if (vendorId != gAcceptedVid || productId != gAcceptedPid) {
+    LOG(WARNING) << "No KT711N2 detected";
+    return false;
+  }
+
+  GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  const platform::RtkSdk& sdk = platform::RtkSdkTable();
+  const int initialized = sdk.initialize();
+  if (const auto port = ReadRtkPortName()) sdk.setPort(kRtkPortByName, port->c_str());
+
+  bool result = false;
+  if (initialized == 0) {
+    if (sdk.openPort() != 0 || !ReadRtkVersions(sdk)) {
+      sdk.closePort();
+      sdk.uninitialize();
+      return false;
+    }
+    result = true;
+  }
+  // The port stays open; only the lock is given up during the ENE scan.
+  lock.Unlock();
+  // Without an ENE device in normal mode the version keeps its value.
+  ReadEneVersion(gDeviceEneVersion);
+
+  lock.Lock();
+  ExternalMcuCmdBuffer request{};
+  ExternalMcuCmdBuffer reply{};
+  request[0] = kMcuVersionQuery;
+  sdk.AT_System_Get_ExternalMCU_cmd(kExternalMcuSelectorA, kExternalMcuSelectorB, 1, request.data(),
+                                    kMcuVersionReplyBytes, reply.data());
+  sdk.closePort();
+  sdk.uninitialize();
+  lock.Unlock();
+
+  gDeviceMcuVersion = McuVersionText(reply);
+  return result;
+}

@@ -20,18 +20,18 @@ Mcu::Mcu(const Scenario& scenario, Kt900& device, bool attached)
 Mcu::~Mcu() { RemoveInterfaces(); }
 
 int Mcu::OnExternalCommand(std::span<const uint8_t> command) {
+  const bool isSwitch = command.size() >= 2 && command[0] == 0x19 && command[1] == 0xC0;
+  bool showNow = false;
   {
     std::lock_guard lock(mutex_);
     commands_.emplace_back(command.begin(), command.end());
-  }
-  if (!attached_) return 1;
-  if (command.size() >= 2 && command[0] == 0x19 && command[1] == 0xC0) {
-    if (appearAfterEnumerations_ > 0) {
-      pendingShow_ = true;
-    } else {
-      ShowInterfaces();
+    if (!attached_) return 1;
+    if (isSwitch) {
+      pendingShow_ = appearAfterEnumerations_ > 0;
+      showNow = !pendingShow_;
     }
   }
+  if (showNow) ShowInterfaces();
   return 0;
 }
 
@@ -47,11 +47,12 @@ int Mcu::OnExternalQuery(std::span<const uint8_t> request, std::span<uint8_t> re
 }
 
 void Mcu::OnEnumerate() {
-  if (!pendingShow_) return;
-  if (--appearAfterEnumerations_ <= 0) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!pendingShow_ || --appearAfterEnumerations_ > 0) return;
     pendingShow_ = false;
-    ShowInterfaces();
   }
+  ShowInterfaces();
 }
 
 void Mcu::ShowInterfaces() {

@@ -1,0 +1,28 @@
+// The simulator build keeps its named locks inside the process: the threads of
+// one process are already kept apart by GlobalNamedMutex, and simulated runs
+// in other processes (parallel tests) must not wait for each other. Taking and
+// giving back the lock are traced, so tests can see that the SDK is used
+// only while the lock is held.
+#include <atomic>
+
+#include "platform/named_lock.h"
+#include "sim/trace.h"
+
+namespace platform {
+
+namespace {
+std::atomic<int> gNextHandle{1};
+}
+
+int AcquireNamedLock(const std::string& name) {
+  const int handle = gNextHandle.fetch_add(1, std::memory_order_relaxed);
+  sim::trace::Record("lock").Str("op", "acquire").Str("name", name);
+  return handle;
+}
+
+void ReleaseNamedLock(int handle) {
+  if (handle < 0) return;
+  sim::trace::Record("lock").Str("op", "release");
+}
+
+}  // namespace platform

@@ -1,0 +1,118 @@
+// The machine-wide lock between real processes: a lock file held with flock.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "global_named_mutex.h"
+#include "platform/linux/named_lock_path.h"
+#include "platform/named_lock.h"
+
+namespace {
+
+// A lock name of this test run, and its file removed afterwards.
+class NamedLockTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    name_ = "kt900-test-" + std::to_string(getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    file_ = platform::named_lock_path::Folder() + "/" + platform::named_lock_path::FileName("Global\\" + name_);
+    std::filesystem::remove(file_);
+  }
+  void TearDown() override { std::filesystem::remove(file_); }
+
+  std::string name_;
+  std::string file_;
+};
+
+char ReadByte(int fd) {
+  char c = 0;
+  return read(fd, &c, 1) == 1 ? c : '\0';
+}
+
+void WriteByte(int fd, char c) { ASSERT_EQ(write(fd, &c, 1), 1); }
+
+int ExitCodeOf(pid_t child) {
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(NamedLockTest, SecondProcessWaitsUntilTheFirstReleases) {
+  int held[2];
+  int trying[2];
+  int released[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(trying), 0);
+  ASSERT_EQ(pipe(released), 0);
+
+  // The child starts before the parent takes the lock, so that it inherits
+  // nothing of it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (ReadByte(held[0]) != 'h') _exit(2);
+    WriteByte(trying[1], 't');
+    GlobalNamedMutex mine(name_);
+    // Holding the lock is only right once the parent has said it let go.
+    fcntl(released[0], F_SETFL, O_NONBLOCK);
+    _exit(ReadByte(released[0]) == 'r' ? 0 : 1);
+  }
+  auto lock = std::make_unique<GlobalNamedMutex>(name_);
+  WriteByte(held[1], 'h');
+  ASSERT_EQ(ReadByte(trying[0]), 't');
+  // Give the child the chance to take a lock that does not shut it out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  WriteByte(released[1], 'r');
+  lock.reset();
+  EXPECT_EQ(ExitCodeOf(child), 0);
+  for (int fd : {held[0], held[1], trying[0], trying[1], released[0], released[1]}) close(fd);
+}
+
+TEST_F(NamedLockTest, LockOfAProcessThatDiedIsFree) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    new GlobalNamedMutex(name_);  // never given back
+    _exit(0);
+  }
+  ASSERT_EQ(ExitCodeOf(child), 0);
+  GlobalNamedMutex mine(name_);  // would wait forever if the lock had outlived its holder
+  SUCCEED();
+}
+
+TEST_F(NamedLockTest, LockFileIsOpenToEveryUser) {
+  const mode_t previous = umask(077);
+  const int handle = platform::AcquireNamedLock("Global\\" + name_);
+  umask(previous);
+  ASSERT_GE(handle, 0);
+  struct stat info {};
+  ASSERT_EQ(lstat(file_.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0666u);
+  platform::ReleaseNamedLock(handle);
+  // An existing file is used as it is.
+  const int again = platform::AcquireNamedLock("Global\\" + name_);
+  EXPECT_GE(again, 0);
+  platform::ReleaseNamedLock(again);
+}
+
+TEST_F(NamedLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
+  const std::string target = file_ + ".target";
+  ASSERT_EQ(symlink(target.c_str(), file_.c_str()), 0);
+  EXPECT_EQ(platform::AcquireNamedLock("Global\\" + name_), -1);
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST(NamedLockPath, FileNameKeepsOnlyPlainCharacters) {
+  EXPECT_EQ(platform::named_lock_path::FileName("Global\\RTK_SDK_LOCK_NAME"), "Global_RTK_SDK_LOCK_NAME.lock");
+  EXPECT_EQ(platform::named_lock_path::FileName("../x y"), ".._x_y.lock");
+}
+
+}  // namespace
