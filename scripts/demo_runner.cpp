@@ -59,15 +59,8 @@ class Runner : public QObject {
  private:
   void tick() {
     QWidget *page = shownPage(m_window);
-    if (page == nullptr) return;
+    if (page == nullptr || noteNewPage(page)) return;
     const QString name = page->objectName();
-    if (name != m_lastPage) {
-      m_lastPage = name;
-      m_shownSince.start();
-      m_halfwayShot = false;
-      save(name);
-      return;
-    }
     if (name == QLatin1String("WidgetUpgrading")) {
       // One more picture once the update is half done.
       auto *percent = page->findChild<QLabel *>(QStringLiteral("labelPercentage"));
@@ -82,6 +75,18 @@ class Runner : public QObject {
     auto *button = page->findChild<QPushButton *>(next->second);
     QTextStream(stdout) << "click " << next->second << Qt::endl;
     QTest::mouseClick(button, Qt::LeftButton);
+    // The progress page is up at once, before the update's end can replace it.
+    if (QWidget *shown = shownPage(m_window)) noteNewPage(shown);
+  }
+
+  // Takes the picture of a page seen for the first time.
+  bool noteNewPage(QWidget *page) {
+    if (page->objectName() == m_lastPage) return false;
+    m_lastPage = page->objectName();
+    m_shownSince.start();
+    m_halfwayShot = false;
+    save(m_lastPage);
+    return true;
   }
 
   void save(const QString &name) {
