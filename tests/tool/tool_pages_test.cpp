@@ -102,6 +102,17 @@ void click(QWidget *page, const char *buttonName) {
   QTest::mouseClick(button, Qt::LeftButton);
 }
 
+// Lets a blocked startBurning of the stand-in return when a test ends early,
+// so that the window (destroyed after this) does not wait for it for ever.
+class EndBurningOnExit {
+ public:
+  explicit EndBurningOnExit(ScriptedLibrary &fake) : m_fake(fake) {}
+  ~EndBurningOnExit() { m_fake.finishBurning(false); }
+
+ private:
+  ScriptedLibrary &m_fake;
+};
+
 // Counts the progress page's hand-overs by the debug line it writes then.
 int gHandOvers = 0;
 QtMessageHandler gPreviousHandler = nullptr;
@@ -130,6 +141,8 @@ class PagesTest : public QObject {
   void forwardButtonsWithoutDeviceShowTheNoDevicePage_data();
   void forwardButtonsWithoutDeviceShowTheNoDevicePage();
   void continueUsesTheLastProbe();
+  void progressPageKnowsADowngrade_data();
+  void progressPageKnowsADowngrade();
   void progressFigures_data();
   void progressFigures();
   void handOverToTheSuccessPageOnce_data();
@@ -356,6 +369,34 @@ void PagesTest::continueUsesTheLastProbe() {
   QCOMPARE(fake.calls("openDevice"), 1);
 }
 
+void PagesTest::progressPageKnowsADowngrade_data() {
+  QTest::addColumn<QString>("device");
+  QTest::addColumn<QString>("continueButton");
+  QTest::addColumn<bool>("downgrade");
+  QTest::newRow("upgrade") << "1.0.0.1" << "btnSuggestContiue" << false;
+  QTest::newRow("downgrade") << "1.0.0.3" << "btnDowngradeContinue" << true;
+}
+
+void PagesTest::progressPageKnowsADowngrade() {
+  QFETCH(QString, device);
+  QFETCH(QString, continueButton);
+  QFETCH(bool, downgrade);
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(device);
+  PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  EndBurningOnExit endBurning(fake);
+  window.show();
+  click(shownPage(window), qPrintable(continueButton));
+  click(shownPage(window), "btnUpgradConfirmStartUpgrade");
+  auto *progress = window.findChild<WidgetUpgrading *>();
+  fake.finishBurning(false);
+  QVERIFY(progress != nullptr && progress->isVisible());
+  QCOMPARE(progress->isDowngradeUpdate(), downgrade);
+  QCOMPARE(fake.calls("setFirmwareFilePath"), 1);
+  QTRY_VERIFY(window.close());
+}
+
 void PagesTest::progressFigures_data() {
   QTest::addColumn<int>("progress");
   QTest::addColumn<QString>("percent");
@@ -407,6 +448,7 @@ void PagesTest::handOverToTheSuccessPageOnce() {
   fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
   PackageFolder folder(QStringLiteral("1.0.0.2"), scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
+  EndBurningOnExit endBurning(fake);
   window.show();
   window.UpdateFirmware();
   QPointer<QWidget> progressPage = shownPage(window);
@@ -467,6 +509,7 @@ void PagesTest::successPageShowsThePackageVersion() {
   fake.setDeviceVersion(device);
   PackageFolder folder(package, scriptedLibraryFolder());
   MainWindow window(nullptr, folder.path());
+  EndBurningOnExit endBurning(fake);
   window.show();
   window.UpdateFirmware();
   // The library would report the new version by now; the page must not ask it.
