@@ -23,8 +23,13 @@
 #include <vector>
 
 #include "sim/image_tag.h"
+#include "support/wire_trace.h"
 
 namespace update_e2e {
+
+using wire_trace::Field;
+using wire_trace::OfChannel;
+using wire_trace::PausedMs;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -135,25 +140,6 @@ inline Package MakePackage(const fs::path& folder, const PackageSpec& spec) {
   return p;
 }
 
-// The value of `key` in one JSON trace line: a string without its quotes, or
-// the raw text of any other value. Empty when absent.
-inline std::string Field(const std::string& line, std::string_view key) {
-  const std::string needle = "\"" + std::string(key) + "\":";
-  const auto at = line.find(needle);
-  if (at == std::string::npos) return {};
-  const auto begin = at + needle.size();
-  if (line[begin] == '"') return line.substr(begin + 1, line.find('"', begin + 1) - begin - 1);
-  int depth = 0;
-  auto end = begin;
-  for (; end < line.size(); ++end) {
-    const char c = line[end];
-    if (c == '[') ++depth;
-    if (c == ']') --depth;
-    if ((c == ',' && depth == 0) || c == '}') break;
-  }
-  return line.substr(begin, end - begin);
-}
-
 // One caller run: its scratch folder, its trace file and its log folder.
 class CallerRun {
  public:
@@ -241,24 +227,10 @@ class CallerRun {
   fs::path root_;
 };
 
-// Trace lines of one channel.
-inline std::vector<std::string> OfChannel(const std::vector<std::string>& lines, std::string_view channel) {
-  std::vector<std::string> out;
-  std::copy_if(lines.begin(), lines.end(), std::back_inserter(out),
-               [&](const std::string& line) { return Field(line, "ch") == channel; });
-  return out;
-}
-
 inline std::vector<std::string> DebugTexts(const std::vector<std::string>& lines) {
   std::vector<std::string> out;
   for (const auto& line : OfChannel(lines, "debug")) out.push_back(Field(line, "text"));
   return out;
-}
-
-inline uint64_t PausedMs(const std::vector<std::string>& lines) {
-  uint64_t total = 0;
-  for (const auto& line : OfChannel(lines, "sleep")) total += std::stoull(Field(line, "ms"));
-  return total;
 }
 
 // The functions of the SDK called, in order.

@@ -19,26 +19,14 @@
 #include "sim/kt900.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
+#include "support/wire_trace.h"
 
 namespace ene_test {
 
-// One field of a trace line: a number, true/false, or a string without its quotes.
 inline std::optional<std::string> Field(const std::string& line, std::string_view key) {
-  const std::string needle = "\"" + std::string(key) + "\":";
-  const auto at = line.find(needle);
-  if (at == std::string::npos) return std::nullopt;
-  auto begin = at + needle.size();
-  if (line[begin] == '"') {
-    const auto end = line.find('"', begin + 1);
-    return line.substr(begin + 1, end - begin - 1);
-  }
-  const auto end = line.find_first_of(",}", begin);
-  return line.substr(begin, end - begin);
+  return wire_trace::FindField(line, key);
 }
-
-inline int64_t IntField(const std::string& line, std::string_view key) {
-  return std::stoll(Field(line, key).value_or("-1"));
-}
+using wire_trace::IntField;
 
 inline bool Is(const std::string& line, std::string_view channel, std::string_view op) {
   return Field(line, "ch") == channel && Field(line, "op") == op;
@@ -74,13 +62,7 @@ inline std::vector<Command> Commands() {
   return out;
 }
 
-inline int64_t SleptMs() {
-  int64_t total = 0;
-  for (const auto& line : sim::trace::Lines()) {
-    if (Field(line, "ch") == "sleep") total += IntField(line, "ms");
-  }
-  return total;
-}
+inline int64_t SleptMs() { return static_cast<int64_t>(wire_trace::PausedMs(sim::trace::Lines())); }
 
 inline std::vector<uint8_t> Item(std::string_view name) { return sim::Device().ReadItem(name).value(); }
 inline sim::EneChip::Mode ChipMode() { return static_cast<sim::EneChip::Mode>(Item("ene.mode").at(0)); }

@@ -18,8 +18,12 @@
 #include "sim/scenario.h"
 #include "sim/trace.h"
 #include "text.h"
+#include "support/wire_trace.h"
 
 namespace aprom_test {
+
+using wire_trace::Field;
+using wire_trace::FromHex;
 
 // One HID class report as traced; `packet` is the 64 bytes behind the report ID.
 struct Report {
@@ -36,24 +40,6 @@ struct Report {
   uint32_t command() const { return Word(0); }
   uint32_t number() const { return Word(4); }
 };
-
-inline std::string Field(const std::string& line, const std::string& key) {
-  const std::string quoted = "\"" + key + "\":";
-  const auto at = line.find(quoted);
-  if (at == std::string::npos) return "";
-  auto begin = at + quoted.size();
-  if (line[begin] == '"') {
-    ++begin;
-    return line.substr(begin, line.find('"', begin) - begin);
-  }
-  return line.substr(begin, line.find_first_of(",}", begin) - begin);
-}
-
-inline std::vector<uint8_t> FromHex(const std::string& hex) {
-  std::vector<uint8_t> out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(static_cast<uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-  return out;
-}
 
 inline std::vector<Report> HidClassReports() {
   std::vector<Report> out;
@@ -81,13 +67,7 @@ inline std::size_t CountOp(const std::string& op) {
 }
 
 // Every pause of the library since the trace was cleared, in ms.
-inline uint64_t SleptMs() {
-  uint64_t total = 0;
-  for (const auto& line : sim::trace::Lines()) {
-    if (Field(line, "ch") == "sleep") total += std::stoull(Field(line, "ms"));
-  }
-  return total;
-}
+inline uint64_t SleptMs() { return wire_trace::PausedMs(sim::trace::Lines()); }
 
 // The MCU's application interface shown under `productIds`, plus `extra` scenario lines.
 inline void ResetDevice(const std::string& productIds = "fa19", const std::string& extra = "") {

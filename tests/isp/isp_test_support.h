@@ -13,8 +13,12 @@
 #include "sim/kt900.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
+#include "support/wire_trace.h"
 
 namespace isp_test {
+
+using wire_trace::Field;
+using wire_trace::FromHex;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -83,20 +87,6 @@ inline std::shared_ptr<ScriptedHid> InstallScriptedLoader(int interfaceNumber = 
   return hid;
 }
 
-// The value of "key":"..." or "key":N in a trace line; empty when absent.
-inline std::string Field(const std::string& line, const std::string& key) {
-  const std::string quoted = "\"" + key + "\":";
-  const auto at = line.find(quoted);
-  if (at == std::string::npos) return "";
-  auto begin = at + quoted.size();
-  if (line[begin] == '"') {
-    ++begin;
-    return line.substr(begin, line.find('"', begin) - begin);
-  }
-  const auto end = line.find_first_of(",}", begin);
-  return line.substr(begin, end - begin);
-}
-
 // Trace lines of one channel (and op, when given).
 inline std::vector<std::string> TraceOf(const std::string& channel, const std::string& op = "") {
   std::vector<std::string> out;
@@ -104,14 +94,6 @@ inline std::vector<std::string> TraceOf(const std::string& channel, const std::s
     if (Field(line, "ch") != channel) continue;
     if (!op.empty() && Field(line, "op") != op) continue;
     out.push_back(line);
-  }
-  return out;
-}
-
-inline Bytes FromHex(const std::string& hex) {
-  Bytes out;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    out.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   }
   return out;
 }
@@ -124,10 +106,6 @@ inline std::vector<Bytes> HidWrites() {
 }
 
 // Sum of the library's pauses.
-inline uint64_t PausedMs() {
-  uint64_t total = 0;
-  for (const auto& line : TraceOf("sleep")) total += std::stoull(Field(line, "ms"));
-  return total;
-}
+inline uint64_t PausedMs() { return wire_trace::PausedMs(sim::trace::Lines()); }
 
 }  // namespace isp_test

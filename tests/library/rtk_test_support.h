@@ -14,37 +14,11 @@
 #include "sim/image_tag.h"
 #include "sim/kt900.h"
 #include "sim/trace.h"
+#include "support/wire_trace.h"
 
 namespace rtk_test {
 
-// The value of `key` in one trace line: a string without its quotes, or the
-// raw JSON of any other value. Empty when absent.
-inline std::string Field(const std::string& line, std::string_view key) {
-  const std::string needle = "\"" + std::string(key) + "\":";
-  const auto at = line.find(needle);
-  if (at == std::string::npos) return {};
-  auto begin = at + needle.size();
-  if (line[begin] == '"') {
-    std::string out;
-    for (auto i = begin + 1; i < line.size() && line[i] != '"'; ++i) {
-      if (line[i] == '\\' && i + 1 < line.size()) ++i;
-      out.push_back(line[i]);
-    }
-    return out;
-  }
-  int depth = 0;
-  auto end = begin;
-  for (; end < line.size(); ++end) {
-    const char c = line[end];
-    if (c == '[' || c == '{') ++depth;
-    if (c == ']' || c == '}') {
-      if (depth == 0) break;
-      --depth;
-    }
-    if (c == ',' && depth == 0) break;
-  }
-  return line.substr(begin, end - begin);
-}
+using wire_trace::Field;
 
 inline std::vector<std::string> Channel(std::string_view channel) {
   std::vector<std::string> out;
@@ -78,11 +52,7 @@ inline std::vector<std::string> DebugTexts() {
   return out;
 }
 
-inline uint64_t PausedMs() {
-  uint64_t total = 0;
-  for (const auto& line : Channel("sleep")) total += std::stoull(Field(line, "ms"));
-  return total;
-}
+inline uint64_t PausedMs() { return wire_trace::PausedMs(sim::trace::Lines()); }
 
 inline long Count(const std::vector<std::string>& items, std::string_view what) {
   return std::count(items.begin(), items.end(), what);
