@@ -3,6 +3,7 @@
 // progress that a second thread polls meanwhile.
 #include <algorithm>
 #include <exception>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -35,21 +36,29 @@ bool Differs(const std::u16string& device, const char16_t (&package)[kVersionUni
   return device != std::u16string_view(package, static_cast<std::size_t>(end - package));
 }
 
+// An INFO record of the sequence, written from one of its helpers: it names
+// the sequence as its function and the caller's line as its place.
+void SequenceRecord(std::string_view text, const std::source_location& where) {
+  if (!logging::IsEnabled(LogLevel::INFO)) return;
+  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), "startBurningRun", LogLevel::INFO).stream()
+      << text;
+}
+
 // An INFO record with the debugger copy of the same text, without prefix.
-void Report(const char* text) {
-  LOG(INFO) << text;
+void Report(const char* text, const std::source_location& where = std::source_location::current()) {
+  SequenceRecord(text, where);
   platform::OutputDebugText(text);
 }
 
 // Runs one part routine; anything thrown below ends the step as failed.
 template <typename Routine>
-bool RunStep(Routine routine) {
+bool RunStep(Routine routine, const std::source_location& where = std::source_location::current()) {
   try {
     return routine();
   } catch (const std::exception& e) {
-    LOG(INFO) << "update step aborted: " << e.what();
+    SequenceRecord(std::string("update step aborted: ") + e.what(), where);
   } catch (...) {
-    LOG(INFO) << "update step aborted";
+    SequenceRecord("update step aborted", where);
   }
   return false;
 }

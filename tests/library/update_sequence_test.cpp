@@ -129,6 +129,16 @@ class UpdateSequence : public ::testing::Test {
     return out;
   }
   long RecordCount(const std::string& text) const { return Count(Texts(), text); }
+  // The function named by each record with this text ("[file->function:line]").
+  std::vector<std::string> FunctionsOf(const std::string& text) const {
+    std::vector<std::string> out;
+    for (const auto& line : records_->Get()) {
+      if (line.substr(line.rfind('\t') + 1) != text) continue;
+      const auto from = line.find("->") + 2;
+      out.push_back(line.substr(from, line.find(':', from) - from));
+    }
+    return out;
+  }
 
   static std::array<int32_t, 4> Percents() {
     return {GetProgress(gEneProgress), GetProgress(gMcuProgress), GetProgress(gRtkProgress),
@@ -331,7 +341,7 @@ TEST_F(UpdateSequence, TheMcuPathFollowsTheProductIdShownAfterTheSwitch) {
 
     const char* chosen = c.aprom ? "MCU FW update using old hub ic and new ld rom!"
                                  : "MCU FW update using new hub ic or old ld rom!";
-    EXPECT_EQ(RecordCount(chosen), 1);
+    EXPECT_EQ(FunctionsOf(chosen), std::vector<std::string>{"startBurningRun"});
     EXPECT_EQ(Count(DebugTexts(), chosen), 1);
     EXPECT_EQ(RecordCount("Entry [switchMCURun]"), 1);
     // The APROM updater talks HID class reports, the ISP loader hidapi reports.
@@ -423,6 +433,9 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
       if (std::count(allFailures.begin(), allFailures.end(), t) > 0) failures.push_back(t);
     EXPECT_EQ(failures, c.failureRecords);
     EXPECT_EQ(Texts().back(), c.failureRecords.back());
+    // Written by the sequence, whichever helper reports them.
+    for (const auto& failure : c.failureRecords)
+      EXPECT_EQ(FunctionsOf(failure), std::vector<std::string>{"startBurningRun"}) << failure;
     // Each failure text also goes to the debugger channel, without prefix.
     std::vector<std::string> debugFailures;
     for (const auto& t : DebugTexts())
@@ -531,7 +544,7 @@ TEST_F(UpdateSequence, AnExceptionBelowEndsItsStepAsFailed) {
 
   EXPECT_EQ(GetProgress(gBurnStage), 2);
   EXPECT_EQ(Texts().back(), "MCU FW update Failed!");
-  EXPECT_EQ(RecordCount("update step aborted: hid_init failed"), 1);
+  EXPECT_EQ(FunctionsOf("update step aborted: hid_init failed"), std::vector<std::string>{"startBurningRun"});
   EXPECT_EQ(Count(DebugTexts(), "no found the MCU!"), 0) << "the first attempt already failed";
   EXPECT_TRUE(Burns().empty());
 }
