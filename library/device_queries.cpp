@@ -1,5 +1,6 @@
 // The shared prologue and the exports that only read the device state.
 #include <algorithm>
+#include <source_location>
 
 #include "control.h"
 #include "device_state.h"
@@ -8,10 +9,17 @@ void EnsureLogManager() {
   if (gLogManager == nullptr) gLogManager = new LogManager();  // lives until the process ends
 }
 
-bool getDeviceFwVerRun(char16_t* out) {
+namespace {
+
+// Both version queries: the record names the query that was called, and its
+// line is the caller's.
+bool CopyDeviceFwVersion(char16_t* out, const char* function,
+                         const std::source_location& where = std::source_location::current()) {
   EnsureLogManager();
   if (gDeviceFwVersion.empty()) {
-    LOG(WARNING) << "gDeviceFwVersion is empty";
+    if (logging::IsEnabled(LogLevel::WARNING))
+      logging::LogCapture(where.file_name(), static_cast<int>(where.line()), function, LogLevel::WARNING).stream()
+          << "gDeviceFwVersion is empty";
     return false;
   }
   // The caller's buffer must hold the version and its terminator (the tool
@@ -21,7 +29,11 @@ bool getDeviceFwVerRun(char16_t* out) {
   return true;
 }
 
-bool getDeviceFwVerIndexRun(int /*index*/, char16_t* out) { return getDeviceFwVerRun(out); }
+}  // namespace
+
+bool getDeviceFwVerRun(char16_t* out) { return CopyDeviceFwVersion(out, __func__); }
+
+bool getDeviceFwVerIndexRun(int /*index*/, char16_t* out) { return CopyDeviceFwVersion(out, __func__); }
 
 bool closeDeviceRun() {
   QVX_ENTRY();

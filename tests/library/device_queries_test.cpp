@@ -32,8 +32,11 @@ TEST_F(DeviceQueries, VersionBeforeOpenIsRefusedWithAWarningAndTheBufferUntouche
   }
   const auto records = since.Get();
   ASSERT_EQ(records.size(), 3u);  // no entry records: these queries write none
-  for (const auto& r : records) {
-    EXPECT_NE(r.find("\tWARNING [device_queries.cpp->getDeviceFwVerRun:"), std::string::npos) << r;
+  // Each record names the function that wrote it.
+  const char* writers[] = {"getDeviceFwVerRun", "getDeviceFwVerIndexRun", "getDeviceFwVerIndexRun"};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const auto& r = records[i];
+    EXPECT_NE(r.find(std::string("\tWARNING [device_queries.cpp->") + writers[i] + ":"), std::string::npos) << r;
     EXPECT_TRUE(r.ends_with("]\tgDeviceFwVersion is empty")) << r;
   }
 }
