@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/linux/debug_channel_linux.h"
+
+namespace {
+
+// A log socket of our own, in a scratch folder.
+class FakeLogSocket {
+ public:
+  FakeLogSocket() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kt900-log-XXXXXX").string();
+    folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+    path_ = folder_ + "/log";
+    fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  }
+  ~FakeLogSocket() {
+    close(fd_);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  FakeLogSocket(const FakeLogSocket&) = delete;
+  FakeLogSocket& operator=(const FakeLogSocket&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string Receive() const {
+    char buffer[512] = {};
+    const ssize_t n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT);
+    return n < 0 ? std::string("<nothing>") : std::string(buffer, static_cast<std::size_t>(n));
+  }
+
+ private:
+  std::string folder_;
+  std::string path_;
+  int fd_ = -1;
+};
+
+TEST(DebugChannel, TextReachesTheLogUnchangedUnderTheLibrarysTag) {
+  using namespace platform::linux_backend;
+  FakeLogSocket log;
+  for (const char* text : {"qvx startBurningRun ready", "DoRtkUpdate +", "nRet = -3", ""}) {
+    ASSERT_TRUE(SendToSystemLog(log.path(), SystemLogDatagram(text, 4242))) << text;
+    EXPECT_EQ(log.Receive(), std::string("<15>qvxfwupdater[4242]: ") + text);
+  }
+}
+
+TEST(DebugChannel, WithoutALogSocketNothingIsSent) {
+  FakeLogSocket log;
+  EXPECT_FALSE(platform::linux_backend::SendToSystemLog(log.path() + ".absent", "<15>qvxfwupdater[1]: x"));
+  EXPECT_EQ(log.Receive(), "<nothing>");
+}
+
+}  // namespace
