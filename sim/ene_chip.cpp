@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <initializer_list>
 #include <mutex>
+#include <utility>
 
 #include "sim/bus.h"
 #include "sim/clock.h"
 #include "sim/image_tag.h"
 #include "sim/kt900.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -20,6 +23,8 @@ constexpr uint32_t kResetEnable = 0x0201;
 constexpr uint32_t kResetControl = 0x0600;
 constexpr uint32_t kTargetId = 0x0605;
 constexpr uint32_t kModeReg = 0x0606;
+constexpr uint8_t kWatchdogKey = 0x48;   // written to 0x0600: arms the watchdog reset
+constexpr uint8_t kResetTrigger = 0x03;  // written to 0x0600: restarts as the block says
 constexpr std::array<uint32_t, 3> kWriteProtect = {0x0444, 0x044C, 0x0454};
 constexpr uint32_t kWindowData = 0xF000;
 constexpr uint32_t kWindowCommand = 0xF0F1;
@@ -51,6 +56,7 @@ struct EneChip::Core : std::enable_shared_from_this<EneChip::Core> {
   std::vector<uint8_t> flash;
   std::array<uint64_t, 2> busyUntil{};
   uint64_t transfers = 0;
+  bool watchdogArmed = false;  // 0x48 written to 0x0600 since the last restart
 
   // Scenario.
   uint8_t targetId = 0x75;
@@ -63,6 +69,7 @@ struct EneChip::Core : std::enable_shared_from_this<EneChip::Core> {
   bool Transfer(unsigned endpointGeneration, const SetupPacket& setup, std::span<uint8_t> data);
   uint8_t ReadReg(uint32_t address) const;
   void RunCommand(int window);
+  std::optional<Mode> ResetTarget() const;
   void Restart(Mode to);
   void Show();
 };
@@ -128,15 +135,40 @@ bool EneChip::Core::Transfer(unsigned endpointGeneration, const SetupPacket& set
     const uint32_t a = address + static_cast<uint32_t>(i);
     if (a >= kIdBase && a < kIdBase + id.size()) continue;  // read-only
     regs[a] = data[i];
-    if (a == kResetControl && data[i] == 0x03) restart = true;
+    if (a == kResetControl && data[i] == kWatchdogKey) watchdogArmed = true;
+    if (a == kResetControl && data[i] == kResetTrigger) restart = true;
   }
   const uint32_t end = address + static_cast<uint32_t>(data.size());
   for (int w = 0; w < 2; ++w) {
     const uint32_t status = kWindowStatus + static_cast<uint32_t>(w) * kWindowStride;
     if (address <= status && status < end) RunCommand(w);
   }
-  if (restart) Restart(regs[kResetEnable] == 0x75 ? Mode::Bootloader : Mode::Normal);
+  if (restart) {
+    if (const auto to = ResetTarget()) {
+      Restart(*to);
+    } else {
+      trace::Record("ene").Str("op", "reset_refused");
+    }
+  }
   return true;
+}
+
+// The reset block as the trigger finds it: the watchdog reset into the
+// bootloader, the command reset into the firmware, or nothing for any other
+// content (the chip ignores the trigger).
+std::optional<EneChip::Mode> EneChip::Core::ResetTarget() const {
+  const auto holds = [&](std::initializer_list<std::pair<uint32_t, uint8_t>> values) {
+    return std::all_of(values.begin(), values.end(), [&](const auto& rv) { return regs[rv.first] == rv.second; });
+  };
+  if (regs[0x0601] != 0x03) return std::nullopt;
+  if (watchdogArmed && (regs[kModeReg] & 0xE1) == 0xE1 &&
+      holds({{kResetEnable, 0x75}, {kTargetId, 0x75}, {0x0604, 0x00}, {0x0603, 0x0C}, {0x0602, 0x00}})) {
+    return Mode::Bootloader;
+  }
+  if (holds({{kResetEnable, 0x00}, {kModeReg, 0x00}, {kTargetId, 0x01}, {0x0604, 0x01}, {0x0603, 0x0A}})) {
+    return Mode::Normal;
+  }
+  return std::nullopt;
 }
 
 void EneChip::Core::RunCommand(int window) {
@@ -144,7 +176,18 @@ void EneChip::Core::RunCommand(int window) {
   const uint32_t base = static_cast<uint32_t>(window) * kWindowStride;
   const uint8_t* block = &regs[kWindowCommand + base];
   const uint32_t flashAddress = (static_cast<uint32_t>(block[0]) << 16) | (static_cast<uint32_t>(block[1]) << 8) | block[2];
-  const uint32_t count = std::min<uint32_t>(block[6], kPage);
+  const uint32_t count = block[6];
+  // The bootloader drops a command that reaches a busy window, and one whose
+  // block it does not understand: reserved bytes set, a status byte other
+  // than 0, more than a page, or an erase that is not one whole page.
+  const auto w = static_cast<std::size_t>(window);
+  const bool busy = neverReady[w] || clock::NowMs() < busyUntil[w];
+  const bool malformed = block[3] != 0 || block[4] != 0 || block[5] != 0 || block[8] != 0 || count > kPage ||
+                         (block[7] == 0x11 && (count != kPage || flashAddress % kPage != 0));
+  if (busy || malformed) {
+    trace::Record("ene").Str("op", "command_refused").Int("window", window).Bool("busy", busy);
+    return;
+  }
   const bool isProtected = std::any_of(kWriteProtect.begin(), kWriteProtect.end(), [&](uint32_t r) { return regs[r] != 0; });
   uint8_t* dataArea = &regs[kWindowData + base];
   const auto writable = [&](uint32_t a) { return a < flash.size() && !isProtected && a != badCell; };
@@ -184,6 +227,7 @@ void EneChip::Core::Restart(Mode to) {
   mode = to;
   for (uint32_t r = kResetControl; r <= kModeReg; ++r) regs[r] = 0;
   regs[kResetEnable] = 0;
+  watchdogArmed = false;
   for (const uint32_t r : kWriteProtect) regs[r] = 0x01;
   busyUntil = {};
   if (to == Mode::Bootloader) {
