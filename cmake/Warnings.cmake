@@ -2,5 +2,8 @@
 function(kt900_warnings target)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-    -Wunused -Woverloaded-virtual -Wformat=2 -Werror)
+    -Wunused -Woverloaded-virtual -Wformat=2 -Werror
+    # GCC 12 at -O2 reports std::string concatenations inside libstdc++ as
+    # overlapping copies (a known false positive of that release).
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-restrict>)
 endfunction()

@@ -23,7 +23,16 @@ constexpr const char* kTag = "qvxfwupdater";
 }  // namespace
 
 std::string SystemLogDatagram(const char* text, int pid) {
-  return "<" + std::to_string(kUserDebugPriority) + ">" + kTag + "[" + std::to_string(pid) + "]: " + text;
+  // Appended piece by piece: GCC 12 at -O2 warns falsely on chains of "..." + std::string.
+  std::string datagram = "<";
+  datagram += std::to_string(kUserDebugPriority);
+  datagram += ">";
+  datagram += kTag;
+  datagram += "[";
+  datagram += std::to_string(pid);
+  datagram += "]: ";
+  datagram += text;
+  return datagram;
 }
 
 bool SendToSystemLog(const std::string& socketPath, const std::string& datagram) {

@@ -40,7 +40,11 @@ Bytes Utf16(const std::vector<std::string>& texts, bool list) {
 // --- MS OS 2.0 ---------------------------------------------------------------
 
 Bytes PlatformCapability(const Bytes& uuid, const std::vector<std::pair<uint32_t, uint8_t>>& entries) {
-  Bytes cap = {0, 0x10, 0x05, 0x00};
+  // Built in a reserved buffer: GCC 12 at -O2 misjudges an insert into a
+  // four-byte vector as out of bounds.
+  Bytes cap;
+  cap.reserve(4 + uuid.size() + 8 * entries.size());
+  for (const uint8_t b : {0x00, 0x10, 0x05, 0x00}) cap.push_back(b);
   cap.insert(cap.end(), uuid.begin(), uuid.end());
   for (const auto& [version, vendorCode] : entries) {
     Put32(cap, version);
