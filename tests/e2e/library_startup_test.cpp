@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,14 +40,7 @@ std::string Utf8OfAscii(const char16_t* s) {
 
 class LibraryStartup : public ::testing::Test {
  protected:
-  LibraryStartup() {
-    std::string pattern = (fs::temp_directory_path() / "kt900-e2e-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-  }
-  ~LibraryStartup() override {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  LibraryStartup() : root_(scratch_.path()) {}
 
   std::string appData() const { return root_ + "/state dir"; }
   std::string logFolder() const { return appData() + "/Quorvane/FirmwareUpdateTool"; }
@@ -97,7 +92,8 @@ class LibraryStartup : public ::testing::Test {
     return texts;
   }
 
-  std::string root_;
+  test_support::ScratchFolder scratch_;
+  const std::string root_;
 };
 
 TEST_F(LibraryStartup, FirstWorkingCallCreatesTheLogAndLaterCallsAddToIt) {

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sim/image_tag.h"
+#include "support/scratch_folder.h"
 #include "support/wire_trace.h"
 
 namespace update_e2e {
@@ -143,15 +144,7 @@ inline Package MakePackage(const fs::path& folder, const PackageSpec& spec) {
 // One caller run: its scratch folder, its trace file and its log folder.
 class CallerRun {
  public:
-  CallerRun() {
-    std::string pattern = (fs::temp_directory_path() / "kt900-update-e2e-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    EXPECT_FALSE(root_.empty());
-  }
-  ~CallerRun() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
+  CallerRun() : root_(scratch_.path()) {}
   CallerRun(const CallerRun&) = delete;
   CallerRun& operator=(const CallerRun&) = delete;
 
@@ -224,7 +217,8 @@ class CallerRun {
   }
 
  private:
-  fs::path root_;
+  test_support::ScratchFolder scratch_;
+  const fs::path root_;
 };
 
 inline std::vector<std::string> DebugTexts(const std::vector<std::string>& lines) {

@@ -12,6 +12,7 @@
 #include "control.h"
 #include "device_state.h"
 #include "logging.h"
+#include "support/scratch_folder.h"
 
 namespace testlog {
 
@@ -45,24 +46,6 @@ class RecordsSince {
   std::size_t start_;
 };
 
-// A fresh folder below the temporary folder, removed at the end of the test.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kt900-test-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    EXPECT_FALSE(path_.empty());
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using test_support::ScratchFolder;
 
 }  // namespace testlog

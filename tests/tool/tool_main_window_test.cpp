@@ -29,15 +29,6 @@ QPushButton *shownButton(MainWindow &window, const char *objectName) {
 
 }  // namespace
 
-// Receives the addresses the tool asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl &url) { opened.append(url); }
-};
-
 class MainWindowTest : public QObject {
   Q_OBJECT
 

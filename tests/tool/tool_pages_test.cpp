@@ -56,15 +56,6 @@ class InstalledTranslator {
   QTranslator &m_translator;
 };
 
-// Receives the addresses the tool asks the desktop to open.
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl &url) { opened.append(url); }
-};
-
 const QString kCurrent = QStringLiteral("1.0.0.5");
 const QString kUpdate = QStringLiteral("1.0.0.10");
 

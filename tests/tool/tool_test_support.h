@@ -4,11 +4,23 @@
 #define KT731N2_TOOL_TEST_SUPPORT_H
 
 #include <QLibrary>
+#include <QList>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 
 class MainWindow;
 class QWidget;
+
+// Receives the addresses the tool asks the desktop to open.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> opened;
+ public slots:
+  void open(const QUrl &url) { opened.append(url); }
+};
 
 // A folder laid out like the tool's own: FW/ToolSetting.ini, the firmware
 // file and libqvxfwupdater.so (a link to one of the test libraries).

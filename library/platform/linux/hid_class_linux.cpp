@@ -9,6 +9,7 @@
 #include <map>
 #include <vector>
 
+#include "platform/hid.h"
 #include "platform/hid_class.h"
 #include "platform/linux/hid_class_linux.h"
 
@@ -107,46 +108,57 @@ std::optional<ReportLengths> ReportLengthsOfNode(const std::string& deviceNode, 
 
 std::vector<HidClassInterface> ListHidClassInterfaces() {
   std::vector<HidClassInterface> out;
-  if (hid_init() != 0) return out;
-  hid_device_info* list = hid_enumerate(0, 0);
-  for (const hid_device_info* d = list; d != nullptr; d = d->next) {
+  for (const hid::DeviceInfo& d : hid::Enumerate(0, 0)) {
     HidClassInterface info;
-    info.path = d->path != nullptr ? d->path : "";
-    info.vendorId = d->vendor_id;
-    info.productId = d->product_id;
-    info.usagePage = d->usage_page;
-    info.usage = d->usage;
+    info.path = d.path;
+    info.vendorId = d.vendorId;
+    info.productId = d.productId;
+    info.usagePage = d.usagePage;
+    info.usage = d.usage;
     // Without a readable descriptor, assume the usual vendor report: ID + 64.
     const auto lengths = hidraw::ReportLengthsOfNode(info.path).value_or(hidraw::ReportLengths{65, 65});
     info.inputReportLength = lengths.input;
     info.outputReportLength = lengths.output;
     out.push_back(std::move(info));
   }
-  hid_free_enumeration(list);
   return out;
 }
 
-HidClassReader* OpenHidClassReader(const std::string& path) {
-  if (hid_init() != 0) return nullptr;
+namespace {
+// Each open handle holds one start of the HID library, counted with the HID
+// seam's own users, so that none of them stops it under the others.
+hid_device* OpenCounted(const std::string& path) {
+  if (hid::Init() != 0) return nullptr;
   hid_device* device = hid_open_path(path.c_str());
+  if (device == nullptr) hid::Exit();
+  return device;
+}
+
+void CloseCounted(hid_device* device) {
+  hid_close(device);
+  hid::Exit();
+}
+}  // namespace
+
+HidClassReader* OpenHidClassReader(const std::string& path) {
+  hid_device* device = OpenCounted(path);
   return device != nullptr ? new HidClassReader{device} : nullptr;
 }
 
 HidClassWriter* OpenHidClassWriter(const std::string& path) {
-  if (hid_init() != 0) return nullptr;
-  hid_device* device = hid_open_path(path.c_str());
+  hid_device* device = OpenCounted(path);
   return device != nullptr ? new HidClassWriter{device} : nullptr;
 }
 
 void CloseHidClassReader(HidClassReader* reader) {
   if (reader == nullptr) return;
-  hid_close(reader->device);
+  CloseCounted(reader->device);
   delete reader;
 }
 
 void CloseHidClassWriter(HidClassWriter* writer) {
   if (writer == nullptr) return;
-  hid_close(writer->device);
+  CloseCounted(writer->device);
   delete writer;
 }
 

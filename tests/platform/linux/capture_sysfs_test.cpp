@@ -1,12 +1,12 @@
 // Capture sources on small fake sysfs trees.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
 #include "platform/linux/capture_linux.h"
+#include "support/scratch_folder.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -15,23 +15,11 @@ namespace {
 
 class FakeSysfs {
  public:
-  FakeSysfs() {
-    std::string pattern = (fs::temp_directory_path() / "kt900-sysfs-XXXXXX").string();
-    root_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    EXPECT_FALSE(root_.empty());
-  }
-  ~FakeSysfs() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  FakeSysfs(const FakeSysfs&) = delete;
-  FakeSysfs& operator=(const FakeSysfs&) = delete;
-
-  const std::string& root() const { return root_; }
+  const std::string& root() const { return scratch_.path(); }
 
   // A USB device at `port` ("1-2") with one interface; returns the interface folder.
   fs::path UsbInterface(const std::string& port, const std::string& vid, const std::string& pid, int interface) {
-    const fs::path device = fs::path(root_) / "devices/pci0000:00/0000:00:14.0/usb1" / port;
+    const fs::path device = fs::path(root()) / "devices/pci0000:00/0000:00:14.0/usb1" / port;
     fs::create_directories(device);
     Write(device / "idVendor", vid + "\n");
     Write(device / "idProduct", pid + "\n");
@@ -42,7 +30,7 @@ class FakeSysfs {
   }
 
   fs::path PlatformDevice(const std::string& name) {
-    const fs::path device = fs::path(root_) / "devices/platform" / name;
+    const fs::path device = fs::path(root()) / "devices/platform" / name;
     fs::create_directories(device);
     return device;
   }
@@ -50,7 +38,7 @@ class FakeSysfs {
   // /class/video4linux/<node> with its attributes and its device link.
   void Node(const std::string& node, const std::optional<fs::path>& device, const std::optional<std::string>& name,
             const std::optional<std::string>& index) {
-    const fs::path dir = fs::path(root_) / "class/video4linux" / node;
+    const fs::path dir = fs::path(root()) / "class/video4linux" / node;
     fs::create_directories(dir);
     if (name) Write(dir / "name", *name + "\n");
     if (index) Write(dir / "index", *index + "\n");
@@ -59,13 +47,13 @@ class FakeSysfs {
 
   std::vector<platform::CaptureSource> Enumerate() const {
     std::vector<platform::CaptureSource> sources = {{u"stale", u"stale"}};
-    EXPECT_EQ(platform::linux_backend::EnumerateCaptureSourcesIn(root_, sources), S_OK);
+    EXPECT_EQ(platform::linux_backend::EnumerateCaptureSourcesIn(root(), sources), S_OK);
     return sources;
   }
 
  private:
   static void Write(const fs::path& file, const std::string& content) { std::ofstream(file) << content; }
-  std::string root_;
+  test_support::ScratchFolder scratch_;
 };
 
 std::string Link(const platform::CaptureSource& s) { return text::ToUtf8(s.symbolicLink); }

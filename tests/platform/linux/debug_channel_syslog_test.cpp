@@ -3,22 +3,18 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "platform/linux/debug_channel_linux.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
 // A log socket of our own, in a scratch folder.
 class FakeLogSocket {
  public:
-  FakeLogSocket() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kt900-log-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    path_ = folder_ + "/log";
+  FakeLogSocket() : path_(folder_.path() + "/log") {
     fd_ = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -27,8 +23,6 @@ class FakeLogSocket {
   }
   ~FakeLogSocket() {
     close(fd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
   FakeLogSocket(const FakeLogSocket&) = delete;
   FakeLogSocket& operator=(const FakeLogSocket&) = delete;
@@ -41,7 +35,7 @@ class FakeLogSocket {
   }
 
  private:
-  std::string folder_;
+  test_support::ScratchFolder folder_;  // first: the socket lives in it
   std::string path_;
   int fd_ = -1;
 };
