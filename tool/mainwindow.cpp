@@ -147,21 +147,23 @@ void MainWindow::showVersionPage() {
   qDebug() << "latestVer:" << package;
   const qint64 device = versionValue(getDeviceFwVersion());
 
-  auto makePage = &page_factory::latestVersionPage;
-  if (device < package) {
-    m_isDowngrade = false;
-    makePage = &page_factory::suggestUpgradePage;
-  } else if (device > package) {
-    m_isDowngrade = true;
-    makePage = &page_factory::downgradePage;
-  }
+  if (device != package) m_isDowngrade = device > package;
   removeWidget();
   const QString deviceVersion = getDeviceFwVersion();
   qDebug() << "m_IniFW_VERSION:" << m_IniFW_VERSION;
-  m_layoutContent->addWidget(makePage(this, deviceVersion, m_IniFW_VERSION));
+  QWidget *page = nullptr;
+  if (device < package) {
+    page = page_factory::suggestUpgradePage(this, deviceVersion, m_IniFW_VERSION);
+  } else if (device > package) {
+    page = page_factory::downgradePage(this, deviceVersion, m_IniFW_VERSION);
+  } else {
+    page = page_factory::latestVersionPage(this, deviceVersion, m_IniFW_VERSION);
+  }
+  m_layoutContent->addWidget(page);
 }
 
-void MainWindow::showPage(QWidget *(*makePage)(MainWindow *window)) {
+template <typename Page>
+void MainWindow::showPage(Page *(*makePage)(MainWindow *window)) {
   removeWidget();
   m_layoutContent->addWidget(makePage(this));
 }
@@ -187,7 +189,7 @@ void MainWindow::UpdateFirmware() {
   if (m_updater.isRunning()) return;
   removeWidget();
   ui->btnCloseApp->hide();
-  QWidget *page = page_factory::upgradingPage(this, m_isDowngrade);
+  WidgetUpgrading *page = page_factory::upgradingPage(this, m_isDowngrade);
   m_upgradingPage = page;
   m_layoutContent->insertWidget(0, page);
   page->show();
@@ -206,12 +208,12 @@ void MainWindow::onProgressUpdate() {
     m_progressTimer.stop();
     return;
   }
-  page_factory::refreshProgress(m_upgradingPage, m_updater.getBurningProgress());
+  m_upgradingPage->onBurnProgressRefresh(m_updater.getBurningProgress());
 }
 
 void MainWindow::onUpdateFinished(bool ErrCheck) {
   if (ErrCheck) {
-    if (!m_upgradingPage.isNull()) page_factory::refreshProgress(m_upgradingPage, 100);
+    if (!m_upgradingPage.isNull()) m_upgradingPage->onBurnProgressRefresh(100);
     m_progressTimer.stop();
   } else {
     m_progressTimer.stop();
