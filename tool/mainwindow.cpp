@@ -22,6 +22,17 @@ constexpr int kDeviceProductId = 0x0A19;
 constexpr char kLibraryBaseName[] = "/libqvxfwupdater";
 constexpr int kVersionBufferUnits = 260;
 
+// `name` among `names` without regard to letter case, as the INI reader
+// takes it on Windows; the exact spelling wins where several match. Empty
+// when none matches.
+QString nameAnyCase(const QStringList &names, const QString &name) {
+  if (names.contains(name)) return name;
+  for (const QString &candidate : names) {
+    if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
+  }
+  return QString();
+}
+
 // Field `index` of a dotted version; missing or not decimal counts as 0.
 int versionField(const QStringList &fields, int index) {
   if (index >= fields.size()) return 0;
@@ -58,19 +69,23 @@ qint64 MainWindow::versionValue(const QString &version) {
   return value;
 }
 
+// No page is shown from here: every caller chooses it next with
+// showVersionPage, which shows the no-device page unless m_packageReady, so a
+// page made here would be thrown away unseen.
 void MainWindow::checkToolSetting() {
   m_packageReady = false;
   m_iniPath = m_appFolder + QStringLiteral("/FW/ToolSetting.ini");
   if (!QFileInfo(m_iniPath).isFile()) {
     qDebug() << "\nCheck ToolSetting INI File ERROR!";
-    showNoDevicePage();
     return;
   }
   qDebug() << "Check ToolSetting INI File PASS";
   QSettings settings(m_iniPath, QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("KT900"));
-  m_IniFW_VERSION = settings.value(QStringLiteral("FW_VERSION")).toString();
-  const QString binName = settings.value(QStringLiteral("FW_FileName")).toString();
+  const QString group = nameAnyCase(settings.childGroups(), QStringLiteral("KT900"));
+  settings.beginGroup(group.isEmpty() ? QStringLiteral("KT900") : group);
+  const QStringList keys = settings.childKeys();
+  m_IniFW_VERSION = settings.value(nameAnyCase(keys, QStringLiteral("FW_VERSION"))).toString();
+  const QString binName = settings.value(nameAnyCase(keys, QStringLiteral("FW_FileName"))).toString();
   qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << binName;
   m_binPath = m_appFolder + QLatin1Char('/');
   qDebug() << "m_binPath->" << m_binPath;
@@ -78,19 +93,9 @@ void MainWindow::checkToolSetting() {
   settings.endGroup();
 
   const bool libraryLoaded = m_updater.loadLibrary(m_appFolder + QLatin1String(kLibraryBaseName));
-  if (libraryLoaded) {
-    qDebug() << "DLL load is OK!";
-  } else {
-    qDebug() << "[ERROR] DLL load fail!";
-    showNoDevicePage();
-  }
+  qDebug() << (libraryLoaded ? "DLL load is OK!" : "[ERROR] DLL load fail!");
   const bool firmwareFound = QFileInfo(firmwarePath).isFile();
-  if (firmwareFound) {
-    qDebug() << "Firmware File is OK!";
-  } else {
-    qDebug() << "[ERROR] Firmware File is fail!";
-    showNoDevicePage();
-  }
+  qDebug() << (firmwareFound ? "Firmware File is OK!" : "[ERROR] Firmware File is fail!");
   m_packageReady = libraryLoaded && firmwareFound;
 }
 
