@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 
 #include "mainwindow.h"
 #include "tool_test_support.h"
@@ -15,6 +17,40 @@ QString simScenario(bool attached, const QString &deviceVersion = QStringLiteral
   return QStringLiteral("[device]\nattached = %1\n[rtk]\ncustomer_version = %2\n")
       .arg(attached ? QStringLiteral("true") : QStringLiteral("false"), deviceVersion);
 }
+
+// What the window held when it was first exposed, that is, when its first
+// frame was painted.
+class FirstExpose : public QObject {
+ public:
+  explicit FirstExpose(MainWindow &window) : m_window(window) { qApp->installEventFilter(this); }
+  ~FirstExpose() override { qApp->removeEventFilter(this); }
+  bool seen = false;
+  QString pageName;
+  bool pageVisible = false;
+  bool buttonsPolished = false;
+  bool iconShown = false;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (seen || event->type() != QEvent::Expose || watched != m_window.windowHandle()) return false;
+    seen = true;
+    auto *layout = m_window.findChild<QVBoxLayout *>(QStringLiteral("layoutContent"));
+    QWidget *page = layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    if (page == nullptr) return false;
+    pageName = page->objectName();
+    pageVisible = page->isVisible();
+    const auto buttons = page->findChildren<QPushButton *>();
+    buttonsPolished = !buttons.isEmpty() && std::all_of(buttons.begin(), buttons.end(), [](QPushButton *b) {
+      return b->testAttribute(Qt::WA_WState_Polished);
+    });
+    auto *icon = page->findChild<QLabel *>(QStringLiteral("labelStateIcon"));
+    iconShown = icon != nullptr && !icon->pixmap(Qt::ReturnByValue).isNull();
+    return false;
+  }
+
+ private:
+  MainWindow &m_window;
+};
 
 QPushButton *closeAppButton(MainWindow &window) {
   return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
@@ -38,6 +74,7 @@ class MainWindowTest : public QObject {
   void pageChoiceByVersion_data();
   void pageChoiceByVersion();
   void exactSpellingWinsOverAnotherCase();
+  void firstFrameIsTheFinishedPage();
   void equalVersionsKeepTheDowngradeFlag();
   void deviceWithoutVersionTextIsOffered();
   void incompletePackageShowsNoDevicePage_data();
@@ -139,6 +176,21 @@ void MainWindowTest::exactSpellingWinsOverAnotherCase() {
   MainWindow window(nullptr, folder.path());
   QCOMPARE(window.getIniFwVersion(), QStringLiteral("1.0.0.1"));
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetDowngrade"));
+}
+
+void MainWindowTest::firstFrameIsTheFinishedPage() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
+  PackageFolder folder(QStringLiteral("1.0.0.5"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  FirstExpose first(window);
+  window.show();
+  pumpEvents();
+  QVERIFY(first.seen);
+  QCOMPARE(first.pageName, QStringLiteral("WidgetSuggestUpgrade"));
+  QVERIFY(first.pageVisible);
+  QVERIFY(first.buttonsPolished);
+  QVERIFY(first.iconShown);
 }
 
 void MainWindowTest::equalVersionsKeepTheDowngradeFlag() {
