@@ -197,5 +197,6 @@ int getBurningProgressRun() {
   const int64_t sum = int64_t{GetProgress(gRtkProgress)} + GetProgress(gEneProgress) + GetProgress(gMcuProgress) +
                       GetProgress(gRtkRescueProgress);
   const int64_t mean = sum / 4;  // truncates toward zero
-  return mean >= 100 ? 99 : static_cast<int>(mean);
+  // A percentage the SDK reports below zero is no progress, not a negative one.
+  return static_cast<int>(std::clamp<int64_t>(mean, 0, 99));
 }

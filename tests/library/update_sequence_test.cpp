@@ -462,8 +462,33 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
     // After a failure the poller keeps seeing the last mean, at once.
     sim::trace::Clear();
     const int32_t sum = percents[0] + percents[1] + percents[2] + percents[3];
-    EXPECT_EQ(getBurningProgressRun(), std::min(sum / 4, 99));
+    EXPECT_EQ(getBurningProgressRun(), std::clamp(sum / 4, 0, 99));
     EXPECT_EQ(PausedMs(), 0u);
+  }
+}
+
+// Without the SDK lock an RTK image is never burnt: the sequence fails it and
+// retries it as any failed burn, and the second attempt is refused the same way.
+TEST_F(UpdateSequence, WithoutTheSdkLockEachRtkImageFailsAfterItsRetry) {
+  const struct {
+    Versions device;
+    std::vector<std::string> failures;
+  } cases[] = {
+      {{kPackage.ene, kPackage.mcu, u"1.0.0.1", kPackage.rescue},
+       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}},
+      {{kPackage.ene, kPackage.mcu, kPackage.fw, u"1"}, {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
+  };
+  for (const auto& c : cases) {
+    SetDevice(c.device);
+    Use("[host]\nsdk_lock_fails = true\n");
+    EXPECT_FALSE(Run());
+    std::vector<std::string> failures;
+    for (const auto& text : Texts())
+      if (text.find("Failed") != std::string::npos) failures.push_back(text);
+    EXPECT_EQ(failures, c.failures);
+    EXPECT_EQ(RecordCount("Cannot take the lock Global\\RTK_SDK_LOCK_NAME; the RTK SDK is not used"), 4);
+    EXPECT_TRUE(SdkCalls().empty());
+    EXPECT_TRUE(Burns().empty());
   }
 }
 
@@ -563,7 +588,8 @@ TEST_F(UpdateSequence, ProgressIsTheTruncatedMeanCappedAt99UntilSuccess) {
       {4, 100, 100, 100, 99, 99, 0},    // 99.75
       {4, 100, 100, 100, 100, 99, 0},   // never 100 before the end
       {2, 100, -7, 0, 0, 23, 0},        // 23.25
-      {1, -5, 0, 0, 0, -1, 0},          // toward zero, not down
+      {1, -5, 0, 0, 0, 0, 0},           // -1.25: never below 0
+      {3, -200, -200, -200, -200, 0, 0},  // the SDK reporting a negative percentage
       {3, INT32_MAX, INT32_MAX, 1, 0, 99, 0},  // no overflow of the sum
       {6, 0, 0, 0, 0, 100, 3000},       // success: a 3 s pause, then 100
       {7, 0, 0, 0, 0, 100, 3000},
