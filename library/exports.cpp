@@ -4,6 +4,9 @@
 // the calls that rewrite what a running update reads are refused meanwhile.
 #include <atomic>
 #include <exception>
+#include <source_location>
+#include <string>
+#include <string_view>
 
 #include "control.h"
 #include "qvxfwupdater.h"
@@ -16,9 +19,19 @@ namespace {
 constexpr int kUpdating = -1;
 std::atomic<int> gStateUsers{0};
 
+// A record that names the export as its function. Without a logger it is
+// dropped: a failed log set-up may be what threw, and getBurningProgress
+// never makes one.
+void Record(LogLevel level, const char* exportName, std::string_view text,
+            const std::source_location& where = std::source_location::current()) {
+  if (!logging::IsEnabled(level)) return;
+  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), exportName, level).stream()
+      << exportName << text;
+}
+
 void RecordRefusal(const char* exportName, int users) {
-  // The running call has made the logger; the record names the caller's export.
-  LOG(WARNING) << exportName << " refused: " << (users == kUpdating ? "an update is running" : "another call is running");
+  Record(LogLevel::WARNING, exportName,
+         users == kUpdating ? " refused: an update is running" : " refused: another call is running");
 }
 
 // Holds the state for one call; `entered` is false when it was refused.
@@ -61,23 +74,24 @@ class StateUse {
   bool update_;
 };
 
+void RecordAbort(const char* exportName, const char* what) noexcept {
+  try {
+    Record(LogLevel::ERROR, exportName, std::string(" aborted: ") + what);
+  } catch (...) {
+    // Not even the record could be made: the failure value says enough.
+  }
+}
+
 // Runs `work`; whatever it throws ends the call with `failure` and an ERROR
-// record (dropped when there is no logger yet: a failed log set-up is often
-// what threw, and getBurningProgress never makes one).
+// record.
 template <typename Result, typename Work>
 Result Guarded(const char* exportName, Result failure, Work work) noexcept {
   try {
     return work();
   } catch (const std::exception& e) {
-    try {
-      LOG(ERROR) << exportName << " aborted: " << e.what();
-    } catch (...) {
-    }
+    RecordAbort(exportName, e.what());
   } catch (...) {
-    try {
-      LOG(ERROR) << exportName << " aborted: unknown exception";
-    } catch (...) {
-    }
+    RecordAbort(exportName, "unknown exception");
   }
   return failure;
 }

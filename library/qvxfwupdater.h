@@ -16,10 +16,10 @@
  * startBurning is refused as well while one of those three runs. Other calls
  * must not overlap.
  *
- * No function of the library's own lets an exception or a crash reach the
- * caller: what fails below it ends the call with false (0 for getDeviceCount
- * and getBurningProgress) and an ERROR record. A null buffer or folder gives
- * false and nothing is written.
+ * No exception thrown inside the library reaches the caller: the call ends
+ * with false (0 for getDeviceCount and getBurningProgress) and an ERROR
+ * record. A null buffer or folder gives false, and nothing is written. The
+ * hid_* functions are hidapi's own and behave as hidapi documents.
  */
 #ifndef QVXFWUPDATER_H
 #define QVXFWUPDATER_H
