@@ -118,4 +118,28 @@ TEST(ExportsDuringAnUpdate, SecondStartAndStateWritersAreRefusedWhileTheFirstRun
   SetProgress(gBurnStage, 0);
 }
 
+// The other way round: an update does not start while a call rewrites the
+// state it would read.
+TEST(ExportsDuringAnUpdate, UpdateIsRefusedWhileOpenDeviceRuns) {
+  rtk_test::ResetDevice("[rtk]\ncustomer_version_fails = 1\n");  // openDevice pauses before its retry
+  ASSERT_EQ(getDeviceCount(), 1);
+  bool opened = false;
+  std::thread open;
+  {
+    PauseGate gate;
+    open = std::thread([&] { opened = openDevice(0x3B6D, 0x0A19); });
+    gate.WaitUntilHeld();
+    testlog::RecordsSince since;
+    EXPECT_FALSE(startBurning());
+    EXPECT_EQ(since.Matching("\tstartBurning refused: another call is running").size(), 1u);
+    EXPECT_EQ(GetProgress(gBurnStage), 0);
+  }
+  open.join();
+  EXPECT_TRUE(opened);
+  gDeviceEneVersion.clear();
+  gDeviceMcuVersion.clear();
+  gDeviceFwVersion.clear();
+  gDeviceRescueVersion.clear();
+}
+
 }  // namespace
