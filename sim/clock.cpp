@@ -12,6 +12,7 @@ namespace sim::clock {
 namespace {
 std::atomic<uint64_t> gNow{0};
 std::atomic<double> gSpeed{0.0};
+std::atomic<bool> gHasHook{false};  // spares every pause the lock when there is none
 std::mutex gHookMutex;
 std::function<void(uint32_t)> gPauseHook;
 
@@ -25,12 +26,14 @@ void RealSleep(uint32_t ms) {
 uint64_t NowMs() { return gNow.load(std::memory_order_relaxed); }
 
 void Sleep(uint32_t ms) {
-  std::function<void(uint32_t)> hook;
-  {
-    std::lock_guard lock(gHookMutex);
-    hook = gPauseHook;
+  if (gHasHook.load(std::memory_order_acquire)) {
+    std::function<void(uint32_t)> hook;
+    {
+      std::lock_guard lock(gHookMutex);
+      hook = gPauseHook;
+    }
+    if (hook) hook(ms);
   }
-  if (hook) hook(ms);
   trace::Record("sleep").Int("ms", ms);
   gNow.fetch_add(ms, std::memory_order_relaxed);
   RealSleep(ms);
@@ -46,6 +49,7 @@ double Speed() { return gSpeed.load(std::memory_order_relaxed); }
 
 void SetPauseHook(std::function<void(uint32_t)> hook) {
   std::lock_guard lock(gHookMutex);
+  gHasHook.store(static_cast<bool>(hook), std::memory_order_release);
   gPauseHook = std::move(hook);
 }
 

@@ -64,7 +64,7 @@ void Kt900::ThrowIfFaulted(std::string_view seam) {
   do {
     if (left == 0) return;
   } while (left > 0 && !throwsLeft_.compare_exchange_weak(left, left - 1));
-  trace::Record("fault").Str("op", "throw").Str("seam", std::string(seam));
+  trace::Record("fault").Str("op", "throw").Str("seam", seam);
   throw std::bad_alloc();
 }
 
