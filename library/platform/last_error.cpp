@@ -17,6 +17,10 @@ void ClearLastDeviceError() {
   tLastError.text.clear();
 }
 
+void SetNoReportError(const std::string& path, int timeoutMs) {
+  SetLastDeviceError(DeviceError::kTimedOut, path + ": no report within " + std::to_string(timeoutMs) + " ms");
+}
+
 const LastDeviceError& GetLastDeviceError() { return tLastError; }
 
 }  // namespace platform

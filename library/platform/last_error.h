@@ -2,8 +2,8 @@
 // the lowest layer (as hidapi keeps hid_error): a named reason and a text with
 // the device's path and the system's own words, such as
 // "/dev/hidraw3: Permission denied" or "usb:001:007:0: LIBUSB_ERROR_PIPE".
-// A device access that succeeds clears it; the control layer reads it when a
-// step fails and clears it when a step starts.
+// The control layer clears it when a step starts and reads it when the step
+// fails: it then names the last access of the step that failed.
 #pragma once
 #include <string>
 
@@ -25,6 +25,8 @@ struct LastDeviceError {
 
 void SetLastDeviceError(DeviceError code, std::string text);
 void ClearLastDeviceError();
+// A read that waited `timeoutMs` for a report in vain.
+void SetNoReportError(const std::string& path, int timeoutMs);
 // This thread's last error; code kNone when the last access succeeded.
 const LastDeviceError& GetLastDeviceError();
 

@@ -145,7 +145,6 @@ int OpenNode(const std::string& path) {
     SetErrnoDeviceError(path, errno);
     return -1;
   }
-  ClearLastDeviceError();
   return fd;
 }
 
@@ -206,7 +205,6 @@ bool SendOutputReport(int fd, const std::string& path, std::span<const uint8_t> 
     SetLastDeviceError(DeviceError::kOther, path + ": output report cut short");
     return false;
   }
-  ClearLastDeviceError();
   return true;
 }
 
@@ -221,7 +219,6 @@ bool FetchInputReport(int fd, const std::string& path, std::span<uint8_t> report
     SetLastDeviceError(DeviceError::kOther, path + ": empty input report");
     return false;
   }
-  ClearLastDeviceError();
   return true;
 }
 

@@ -75,7 +75,6 @@ Device* OpenPath(const std::string& path) {
     KeepFailure(path, errno, nullptr);
     return nullptr;
   }
-  ClearLastDeviceError();
   return new Device{handle, path};
 }
 
@@ -93,10 +92,7 @@ int ReadTimeout(Device* device, uint8_t* data, std::size_t length, int timeoutMs
   if (result < 0) {
     KeepFailure(device->path, errno, device->handle);
   } else if (result == 0 && timeoutMs >= 0 && !device->nonblocking) {
-    SetLastDeviceError(DeviceError::kTimedOut,
-                       device->path + ": no report within " + std::to_string(timeoutMs) + " ms");
-  } else {
-    ClearLastDeviceError();
+    SetNoReportError(device->path, timeoutMs);
   }
   return result;
 }
@@ -105,11 +101,7 @@ int Write(Device* device, const uint8_t* data, std::size_t length) {
   if (device == nullptr) return -1;
   errno = 0;
   const int result = hid_write(device->handle, data, length);
-  if (result < 0) {
-    KeepFailure(device->path, errno, device->handle);
-  } else {
-    ClearLastDeviceError();
-  }
+  if (result < 0) KeepFailure(device->path, errno, device->handle);
   return result;
 }
 

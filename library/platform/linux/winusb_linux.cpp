@@ -235,11 +235,7 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
   libusb_free_device_list(list, 1);
   // Nothing found while a device refused to be asked: that may be the one
   // (a missing udev rule), and the reason says so.
-  if (paths.empty() && refusal) {
-    SetLastDeviceError(refusal->code, refusal->text);
-  } else {
-    ClearLastDeviceError();
-  }
+  if (paths.empty() && refusal) SetLastDeviceError(refusal->code, refusal->text);
   return static_cast<int>(paths.size());
 }
 
@@ -273,7 +269,6 @@ DeviceFile* OpenDeviceFile(const std::u16string& path) {
     KeepLibusbError(name, result);
     return nullptr;
   }
-  ClearLastDeviceError();
   return new DeviceFile{handle, number, name};
 }
 
@@ -290,7 +285,6 @@ InterfaceHandle* Initialize(DeviceFile* file) {
     KeepLibusbError(file->path, r);
     return nullptr;
   }
-  ClearLastDeviceError();
   return new InterfaceHandle{file->handle, file->interfaceNumber, file->path};
 }
 
@@ -309,7 +303,6 @@ bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t*
     KeepLibusbError(handle->path, n);
     return false;
   }
-  ClearLastDeviceError();
   transferred = static_cast<uint32_t>(n);
   return true;
 }

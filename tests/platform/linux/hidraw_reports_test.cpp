@@ -77,7 +77,7 @@ class HidrawReportsTest : public testing::Test {
  protected:
   void SetUp() override {
     gNode = FakeNode{};
-    platform::SetLastDeviceError(DeviceError::kOther, "stale");
+    platform::ClearLastDeviceError();
   }
 };
 
