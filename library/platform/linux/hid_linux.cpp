@@ -23,17 +23,21 @@ std::mutex gInitMutex;
 int gInitCount = 0;
 
 // The reason of a failed hidapi call: errno when the system gave one, else
-// hidapi's own text (a poll that saw the node hang up sets no errno).
-void KeepFailure(const std::string& path, int errorNumber, hid_device* handle) {
+// hidapi's own text under `withoutErrno` (a read whose poll saw the node hang
+// up, the device gone, sets no errno).
+void KeepFailure(const std::string& path, int errorNumber, hid_device* handle,
+                 DeviceError withoutErrno = DeviceError::kOther) {
   if (errorNumber != 0) {
     SetErrnoDeviceError(path, errorNumber);
     return;
   }
   std::string text;
   if (const wchar_t* error = hid_error(handle); error != nullptr) {
-    for (; *error != L'\0'; ++error) text.push_back(static_cast<unsigned>(*error) < 0x80 ? static_cast<char>(*error) : '?');
+    for (; *error != L'\0'; ++error) {
+      text.push_back(static_cast<unsigned>(*error) < 0x80 ? static_cast<char>(*error) : '?');
+    }
   }
-  SetLastDeviceError(DeviceError::kOther, path + ": " + (text.empty() ? "transfer failed" : text));
+  SetLastDeviceError(withoutErrno, path + ": " + (text.empty() ? "transfer failed" : text));
 }
 }  // namespace
 
@@ -90,7 +94,7 @@ int ReadTimeout(Device* device, uint8_t* data, std::size_t length, int timeoutMs
   errno = 0;
   const int result = hid_read_timeout(device->handle, data, length, timeoutMs);
   if (result < 0) {
-    KeepFailure(device->path, errno, device->handle);
+    KeepFailure(device->path, errno, device->handle, DeviceError::kNoDevice);
   } else if (result == 0 && timeoutMs >= 0 && !device->nonblocking) {
     SetNoReportError(device->path, timeoutMs);
   }
