@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/hid.h"
 #include "platform/hid_class.h"
 #include "platform/last_error.h"
 #include "platform/linux/hid_class_linux.h"
@@ -185,6 +186,32 @@ TEST(OsErrorTest, SystemErrorsGetTheirNamedReason) {
     EXPECT_EQ(GetLastDeviceError().code, code) << number;
     EXPECT_EQ(GetLastDeviceError().text, std::string("/dev/x: ") + strerror(number));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The HID seam (hidapi) keeps the same reasons.
+TEST(HidSeamTest, NodeThatCannotBeOpenedNamesItsPath) {
+  ASSERT_EQ(platform::hid::Init(), 0);
+  const std::string missing = "/dev/hidraw-kt900-missing";
+  EXPECT_EQ(platform::hid::OpenPath(missing), nullptr);
+  EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNoDevice);
+  EXPECT_EQ(GetLastDeviceError().text, missing + ": " + strerror(ENOENT));
+
+  // Not a hidraw node: refused with the reason hidapi gives.
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string slave = ptsname(master);
+  platform::ClearLastDeviceError();
+  EXPECT_EQ(platform::hid::OpenPath(slave), nullptr);
+  EXPECT_NE(GetLastDeviceError().code, DeviceError::kNone);
+  EXPECT_TRUE(GetLastDeviceError().text.starts_with(slave + ": ")) << GetLastDeviceError().text;
+  close(master);
+  platform::hid::Exit();
 }
 
 }  // namespace
