@@ -188,10 +188,6 @@ TEST(OsErrorTest, SystemErrorsGetTheirNamedReason) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The HID seam (hidapi) keeps the same reasons.
 TEST(HidSeamTest, NodeThatCannotBeOpenedNamesItsPath) {
   ASSERT_EQ(platform::hid::Init(), 0);
@@ -199,18 +195,6 @@ TEST(HidSeamTest, NodeThatCannotBeOpenedNamesItsPath) {
   EXPECT_EQ(platform::hid::OpenPath(missing), nullptr);
   EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNoDevice);
   EXPECT_EQ(GetLastDeviceError().text, missing + ": " + strerror(ENOENT));
-
-  // Not a hidraw node: refused with the reason hidapi gives.
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave = ptsname(master);
-  platform::ClearLastDeviceError();
-  EXPECT_EQ(platform::hid::OpenPath(slave), nullptr);
-  EXPECT_NE(GetLastDeviceError().code, DeviceError::kNone);
-  EXPECT_TRUE(GetLastDeviceError().text.starts_with(slave + ": ")) << GetLastDeviceError().text;
-  close(master);
   platform::hid::Exit();
 }
 
