@@ -129,15 +129,20 @@ std::optional<Announcements> ReadMsOs10(libusb_device* device, libusb_device_han
 }
 
 // Asks the device what it announces; nullopt when it cannot be asked now,
-// with the reason of a refused open in `refusal` (the first one of a scan).
-std::optional<Announcements> ReadAnnouncements(libusb_device* device, uint16_t bcdUsb,
+// with the reason of a refused open in `refusal` (the first one of a scan,
+// named with its IDs so that the user can tell which device it is).
+std::optional<Announcements> ReadAnnouncements(libusb_device* device, const libusb_device_descriptor& descriptor,
                                                std::optional<LastDeviceError>& refusal) {
   libusb_device_handle* handle = nullptr;
   if (const int r = libusb_open(device, &handle); r != 0) {
-    if (!refusal) refusal = LastDeviceError{FromLibusb(r), DevicePath(device) + ": " + libusb_error_name(r)};
+    if (!refusal) {
+      char ids[16];
+      std::snprintf(ids, sizeof ids, " (%04x:%04x)", descriptor.idVendor, descriptor.idProduct);
+      refusal = LastDeviceError{FromLibusb(r), DevicePath(device) + ids + ": " + libusb_error_name(r)};
+    }
     return std::nullopt;
   }
-  auto announced = ReadMsOs20(handle, bcdUsb);
+  auto announced = ReadMsOs20(handle, descriptor.bcdUSB);
   if (announced && announced->empty()) announced = ReadMsOs10(device, handle);
   libusb_close(handle);
   // The cache keeps the device object, so that a new device at its address is another object.
@@ -227,7 +232,7 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
       if (IsHub(key)) continue;
       present.push_back(key);
       const auto announced =
-          Cache().Get(key, [&] { return ReadAnnouncements(device, descriptor.bcdUSB, refusal); });
+          Cache().Get(key, [&] { return ReadAnnouncements(device, descriptor, refusal); });
       for (const int number : InterfacesOf(device, announced, interfaceGuid)) paths.push_back(MakePath(device, number));
     }
     Cache().KeepOnly(present);
