@@ -39,9 +39,7 @@ bool Differs(const std::u16string& device, const char16_t (&package)[kVersionUni
 // An INFO record of the sequence, written from one of its helpers: it names
 // the sequence as its function and the caller's line as its place.
 void SequenceRecord(std::string_view text, const std::source_location& where) {
-  if (!logging::IsEnabled(LogLevel::INFO)) return;
-  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), "startBurningRun", LogLevel::INFO).stream()
-      << text;
+  logging::RecordFor(LogLevel::INFO, "startBurningRun", where, text);
 }
 
 // An INFO record with the debugger copy of the same text, without prefix.
