@@ -9,8 +9,8 @@
 #include <cstdio>
 
 #include "platform/linux/ms_os_descriptors.h"
+#include "platform/utf.h"
 #include "platform/winusb.h"
-#include "text.h"
 
 namespace platform::winusb {
 
@@ -113,7 +113,7 @@ std::u16string MakePath(libusb_device* device, int interfaceNumber) {
   char path[32];
   std::snprintf(path, sizeof path, "usb:%03u:%03u:%d", libusb_get_bus_number(device),
                 libusb_get_device_address(device), interfaceNumber);
-  return text::FromUtf8(path);
+  return platform::FromUtf8(path);
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ DeviceFile* OpenDeviceFile(const std::u16string& path) {
   int number = 0;
   char tail = 0;
   if (context == nullptr ||
-      std::sscanf(text::ToUtf8(path).c_str(), "usb:%u:%u:%d%c", &bus, &address, &number, &tail) != 3) {
+      std::sscanf(platform::ToUtf8(path).c_str(), "usb:%u:%u:%d%c", &bus, &address, &number, &tail) != 3) {
     return nullptr;
   }
   libusb_device** list = nullptr;
