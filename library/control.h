@@ -13,9 +13,9 @@
 void EnsureLogManager();
 
 // Shared prologue, both steps: the logger and the INFO record "Entry [<name>]".
-#define QVX_ENTRY()                           \
-  do {                                        \
-    EnsureLogManager();                       \
+#define QVX_ENTRY()                            \
+  do {                                         \
+    EnsureLogManager();                        \
     LOG(INFO) << "Entry [" << __func__ << "]"; \
   } while (false)
 

@@ -107,8 +107,7 @@ class Writer {
   explicit Writer(std::FILE* file)
       : pool_(std::make_shared<spdlog::details::thread_pool>(kQueuedRecords, 1)),
         sink_(std::make_shared<CountingFileSink>(file)),
-        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_,
-                                                        spdlog::async_overflow_policy::block)) {
+        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_, spdlog::async_overflow_policy::block)) {
     logger_->set_pattern("%Y/%m/%d %H:%M:%S.%f\t%v");
     logger_->set_level(spdlog::level::trace);  // levels are filtered before a record is built
     logger_->flush_on(spdlog::level::off);

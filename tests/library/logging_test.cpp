@@ -87,8 +87,9 @@ TEST(LogRecords, RecordForNamesTheGivenFunctionAndPlace) {
   EXPECT_TRUE(since.Matching("record-for-debug-83").empty());
   const auto error = since.Matching("record-for-error-83");
   ASSERT_EQ(error.size(), 1u);
-  EXPECT_NE(error[0].find("\tERROR [logging_test.cpp->someRun:" + std::to_string(here.line()) + "]\trecord-for-error-83"),
-            std::string::npos)
+  EXPECT_NE(
+      error[0].find("\tERROR [logging_test.cpp->someRun:" + std::to_string(here.line()) + "]\trecord-for-error-83"),
+      std::string::npos)
       << error[0];
 }
 

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -56,7 +56,10 @@ TEST(WireTrace, WritesEachFieldAsJson) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sim::trace::Clear();
-    { sim::trace::Record record("x"); c.add(record, bytes); }
+    {
+      sim::trace::Record record("x");
+      c.add(record, bytes);
+    }
     ASSERT_EQ(sim::trace::Lines().size(), 1u);
     EXPECT_EQ(sim::trace::Lines()[0], Prefix() + c.json + "}");
   }
