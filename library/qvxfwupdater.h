@@ -46,7 +46,7 @@ QVX_API bool setFirmwareFilePath(const qvx_char16_t *folder);
 /* Updates every part whose version differs from the package. Blocks. */
 QVX_API bool startBurning(void);
 
-/* Kept for callers of the original interface: always false, no effect. */
+/* Reserved: always false, no effect. */
 QVX_API bool getDevicePnpIdByIndex(void);
 QVX_API bool openDeviceFullName(void);
 QVX_API bool stopBurning(void);

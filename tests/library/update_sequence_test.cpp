@@ -400,17 +400,20 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
     std::string scenario;
     int32_t stage;
     std::vector<std::string> failureRecords;
+    std::string reason;  // the WARNING record of a failed device access, if any
   };
   const Case cases[] = {
-      {"ENE not found", "[ene]\npresent = false\n", 1, {"ENE FW update Failed!"}},
+      {"ENE not found", "[ene]\npresent = false\n", 1, {"ENE FW update Failed!"}, ""},
+      {"ENE transfer refused", "[ene]\nfail_transfer = 4\n", 1, {"ENE FW update Failed!"},
+       "sim-usb/0cf2:7500/1: transfer refused by the device"},
       {"ISP loader fault", "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n", 2,
-       {"MCU FW update Failed!"}},
+       {"MCU FW update Failed!"}, "sim-hid/3b6d:e731:0/2: no such device"},
       {"LDROM loader fault", "[mcu]\nswitch_shows = fa19\n[ldrom]\nfail_send_at = 9\n", 2,
-       {"MCU FW update Failed!"}},
+       {"MCU FW update Failed!"}, "sim-hid/3b6d:fa19:0/3: transfer refused by the device"},
       {"RTK main twice", "[rtk]\nburn_fails = 2\n", 3,
-       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}},
+       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, ""},
       {"RTK rescue twice", "[rtk]\nburn_fails = 2\n", 4,
-       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
+       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}, ""},
   };
   const std::vector<std::string> allFailures{"ENE FW update Failed!", "MCU FW update Failed!",
                                              "RTK FW update Failed! Retry !", "RTK FW update Failed!",
@@ -433,6 +436,15 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
       if (std::count(allFailures.begin(), allFailures.end(), t) > 0) failures.push_back(t);
     EXPECT_EQ(failures, c.failureRecords);
     EXPECT_EQ(Texts().back(), c.failureRecords.back());
+    const auto warnings = records_->Matching("\tWARNING [");
+    EXPECT_EQ(warnings.size(), c.reason.empty() ? 0u : 1u);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(RecordCount("device access failed: " + c.reason), 1) << testing::PrintToString(warnings);
+      // Before the failure record of its step.
+      const auto texts = Texts();
+      EXPECT_LT(std::find(texts.begin(), texts.end(), "device access failed: " + c.reason),
+                std::find(texts.begin(), texts.end(), c.failureRecords.front()));
+    }
     // Written by the sequence, whichever helper reports them.
     for (const auto& failure : c.failureRecords)
       EXPECT_EQ(FunctionsOf(failure), std::vector<std::string>{"startBurningRun"}) << failure;
