@@ -19,8 +19,6 @@ namespace {
 constexpr int kOpenAttempts = 11;
 constexpr uint32_t kRetryPauseMs = 1000;
 constexpr std::size_t kPortNameBytes = 99;
-// What the by-index name query may write, terminator included.
-constexpr std::size_t kNameQueryUnits = 260;
 
 constexpr int kImageKindRescue = 1;
 
@@ -50,10 +48,11 @@ int OpenPortWithRetries(const platform::RtkSdk& sdk, BeforeAttempt beforeAttempt
 }
 
 // One connection addressed by port name, running `command` once the port is
-// open. Its result, or the last openPort result.
+// open. Its result, or the last openPort result; -1 without the SDK lock.
 template <typename Command>
 int RunConnectedByName(Command command) {
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return -1;
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   const std::string port = ReadRtkPortName().value_or(std::string());
   const int opened = OpenPortWithRetries(
@@ -73,9 +72,8 @@ void StorePercent(std::atomic<int32_t>& progress, float percent) {
 }  // namespace
 
 std::optional<std::string> ReadRtkPortName() {
-  char16_t name[kNameQueryUnits] = {};
+  char16_t name[kDeviceNameUnits] = {};
   if (!getDeviceFriendlyNameByIndexRun(gSelectedDeviceIndex, name)) return std::nullopt;
-  name[kNameQueryUnits - 1] = u'\0';
   return text::CutUtf8(text::ToUtf8(name), kPortNameBytes);
 }
 
@@ -115,6 +113,7 @@ bool DoRtkUpdate(int imageKind) {
   Trace("path = " + narrowPath);
 
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return false;  // the sequence retries as for any failed burn
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   if (const auto name = ReadRtkPortName()) Trace("szfriendlyName = " + *name);
 

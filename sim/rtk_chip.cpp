@@ -1,11 +1,11 @@
 #include "sim/rtk_chip.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "sim/clock.h"
@@ -17,13 +17,21 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint8_t kSelectorA = 3;
 constexpr uint8_t kSelectorB = 0x35;
 
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<uint8_t> bytes;
+  std::array<char, 16 * 1024> chunk;  // in blocks: a byte at a time costs more than the burn's model
+  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
+    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+  }
+  return bytes;
 }
 
 // "0, 12.5, 99.9" -> {0, 12.5, 99.9}
@@ -149,7 +157,7 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
     fails = burnFault_.Hit();
     failCode = burnFault_.code;
   }
-  const auto image = ReadFile(imagePath);
+  auto image = ReadFile(imagePath);
   if (!image) return kFileError;
 
   auto steps = PercentList(scenario_.Get("rtk", "progress", "0,10,20,30,40,50,60,70,80,90,100"));
@@ -174,10 +182,10 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
   std::lock_guard lock(mutex_);
   const auto tag = FindVersionTag(*image);
   if (const auto rescue = tag ? RescueVersionOf(*tag) : std::nullopt) {
-    rescueFlash_ = *image;
+    rescueFlash_ = std::move(*image);
     rescueVersion_ = *rescue;
   } else {
-    mainFlash_ = *image;
+    mainFlash_ = std::move(*image);
     if (tag) customerVersion_ = *tag;
   }
   return 0;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ene/ene_win_usb_ctrl.h"
-#include "hresult.h"
+#include "platform/hresult.h"
 
 inline constexpr const char* EneNormalInterfaceGuid = "{6987B675-8CBC-4BD3-A557-C627CEA223DC}";
 inline constexpr const char* EneBootloaderInterfaceGuid = "{8B0F5A33-31D5-4532-B75B-79D41C7C3283}";
