@@ -33,6 +33,13 @@ QString nameAnyCase(const QStringList &names, const QString &name) {
   return QString();
 }
 
+// The text of key `name` in the current group, matched as above; empty when
+// the group has no such key.
+QString textAnyCase(const QSettings &settings, const QString &name) {
+  const QString key = nameAnyCase(settings.childKeys(), name);
+  return key.isEmpty() ? QString() : settings.value(key).toString();
+}
+
 // Field `index` of a dotted version; missing or not decimal counts as 0.
 int versionField(const QStringList &fields, int index) {
   if (index >= fields.size()) return 0;
@@ -83,9 +90,8 @@ void MainWindow::checkToolSetting() {
   QSettings settings(m_iniPath, QSettings::IniFormat);
   const QString group = nameAnyCase(settings.childGroups(), QStringLiteral("KT900"));
   settings.beginGroup(group.isEmpty() ? QStringLiteral("KT900") : group);
-  const QStringList keys = settings.childKeys();
-  m_IniFW_VERSION = settings.value(nameAnyCase(keys, QStringLiteral("FW_VERSION"))).toString();
-  const QString binName = settings.value(nameAnyCase(keys, QStringLiteral("FW_FileName"))).toString();
+  m_IniFW_VERSION = textAnyCase(settings, QStringLiteral("FW_VERSION"));
+  const QString binName = textAnyCase(settings, QStringLiteral("FW_FileName"));
   qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << binName;
   m_binPath = m_appFolder + QLatin1Char('/');
   qDebug() << "m_binPath->" << m_binPath;
