@@ -23,7 +23,7 @@ cmake --build "$build" --target startup_bench --parallel 4 >/dev/null
 
 "$build/tests/startup_bench" "$@"
 
-command -v valgrind >/dev/null || { echo "valgrind is not installed: no instruction counts"; exit 0; }
+command -v valgrind >/dev/null || { echo "valgrind is missing (scripts/install-deps.sh): no instruction counts"; exit 1; }
 work="$(mktemp -d "${TMPDIR:-/tmp}/kt900-startup.XXXXXX")"
 mkdir -p "$work/tool/FW" "$work/tmp"
 cp "$build/tool/KT731N2FwUpdateTool" "$work/tool/"
