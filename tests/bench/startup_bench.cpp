@@ -76,8 +76,9 @@ class Workspace {
 // Starts `program` with the hook and returns the nanoseconds from exec to its
 // first frame, or nothing when it shows none in time.
 std::optional<int64_t> TimeToFirstFrame(const fs::path &program, const fs::path &temp) {
+  // Only the write end reaches the program, as its descriptor 3.
   int frame[2];
-  if (pipe(frame) != 0) return std::nullopt;
+  if (pipe2(frame, O_CLOEXEC) != 0) return std::nullopt;
   std::vector<std::string> settings = {"QT_QPA_PLATFORM=offscreen", "LD_PRELOAD=" KT900_FIRST_FRAME_HOOK,
                                        "KT900_FIRST_FRAME_FD=3", "TMPDIR=" + temp.string()};
   std::vector<char *> env;
