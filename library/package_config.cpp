@@ -21,20 +21,6 @@ uint32_t ReadKey(std::u16string_view key, char16_t* buffer, const platform::Prof
   return platform::ReadProfileString(kGroup, key, u"", buffer, kVersionUnits, profile);
 }
 
-// The configuration, read once for all keys. A file that is there but cannot
-// serve (a folder, a FIFO, a device, too large, unreadable) reads as a missing
-// one, with a warning naming it.
-platform::ProfileFile LoadConfig(const std::string& path) {
-  const platform::PackageFile file = platform::ReadPackageFile(path, kConfigBounds);
-  if (file.error == platform::PackageFileError::kMissing) return {};
-  if (!file.ok()) {
-    LOG(WARNING) << "Package configuration " << path << " " << platform::DescribeProblem(file, kConfigBounds)
-                 << ", read as missing";
-    return {};
-  }
-  return platform::ProfileFile::Parse(file.bytes);
-}
-
 void Echo(const char* label, uint32_t length, const char16_t* value) {
   std::printf("[DLL] %s=> length:%d;Read Data:\"%s\"\n", label, static_cast<int>(length),
               text::ToUtf8(value).c_str());
@@ -57,7 +43,14 @@ bool setFirmwareFilePathRun(const char16_t* folder) {
   for (char16_t* version : {gIniFwVersion, gIniEneVersion, gIniMcuVersion, gIniRescueVersion})
     std::fill_n(version, kVersionUnits, u'\0');
 
-  const platform::ProfileFile profile = LoadConfig(path);
+  // Read once for all keys. A file that is there but cannot serve (a folder, a
+  // FIFO, a device, too large, unreadable) reads as a missing one.
+  const platform::PackageFile file = platform::ReadPackageFile(path, kConfigBounds);
+  if (!file.ok() && file.error != platform::PackageFileError::kMissing) {
+    LOG(WARNING) << "Package configuration " << path << " " << platform::DescribeProblem(file, kConfigBounds)
+                 << ", read as missing";
+  }
+  const platform::ProfileFile profile = file.ok() ? platform::ProfileFile::Parse(file.bytes) : platform::ProfileFile{};
   const uint32_t fwVersionLength = ReadKey(u"FW_VERSION", gIniFwVersion, profile);
   ReadKey(u"FW_FileName", fwFileName, profile);
   const uint32_t eneVersionLength = ReadKey(u"ENE_VERSION", gIniEneVersion, profile);

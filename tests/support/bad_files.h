@@ -66,12 +66,13 @@ template <typename Call>
 auto ReturnsWithin(std::chrono::seconds limit, const std::string& what, Call call) {
   auto task = std::make_shared<std::packaged_task<decltype(call())()>>(std::move(call));
   auto result = task->get_future();
-  std::thread([task] { (*task)(); }).detach();
+  std::thread worker([task] { (*task)(); });
   if (result.wait_for(limit) != std::future_status::ready) {
     std::fprintf(stderr, "%s has not returned within %lld s\n", what.c_str(), static_cast<long long>(limit.count()));
     std::fflush(nullptr);
     std::_Exit(EXIT_FAILURE);
   }
+  worker.join();
   return result.get();
 }
 
