@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -256,7 +257,11 @@ LogManager::LogManager() : worker_(std::make_unique<Worker>()) {
   const std::string path = folder_ + logging::kFilePrefix + "." + logging::kLoggerId + "." +
                            logging::StartTimestamp() + "-" + std::to_string(getpid()) + ".log";
   std::FILE* file = std::fopen(path.c_str(), "ae");
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    // Without it every record is dropped: say so once, where a user may see it.
+    std::fprintf(stderr, "qvxfwupdater: cannot open the log file %s: %s\n", path.c_str(), std::strerror(errno));
+    return;
+  }
   file_ = path;
   worker_->writer = std::make_unique<logging::Writer>(file);
   worker_->previous = logging::gWriter.exchange(worker_->writer.get(), std::memory_order_acq_rel);

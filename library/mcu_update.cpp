@@ -93,13 +93,15 @@ bool DoMcuUpdate() {
     dev.SyncPacketNumber();
     dev.GetFwVersion();
     dev.GetDeviceId();
-    // Without the words just read there is nothing sound to write back.
-    const bool configRead = dev.GetConfig(proc.m_configWords.data());
-    if (configRead) {
-      WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
-    } else {
-      LOG(ERROR) << "ISPLdDev->GetConfig failed, the configuration is left as it is";
+    // Without the words just read there is nothing sound to write back, and
+    // programming without bit 7 of word 0 cleared could, if interrupted, leave
+    // an MCU that reaches neither its application nor its loader. Nothing is
+    // erased yet: the MCU stays in its loader, where the next update finds it.
+    if (!dev.GetConfig(proc.m_configWords.data())) {
+      LOG(ERROR) << "ISPLdDev->GetConfig failed";
+      return false;
     }
+    WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
 
     platform::Sleep(kStepPauseMs);
     LoadBinFile(path, image.size);
@@ -134,7 +136,7 @@ bool DoMcuUpdate() {
 
     MCU_INFO("Burn completely and ready to switch to Tessa4K!");
     platform::Sleep(kSettlePauseMs);
-    if (configRead) WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
+    WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
     if (!dev.RunAPROM()) {
       LOG(ERROR) << "m_ISPLdDev.RunAPROM failed";
       return false;

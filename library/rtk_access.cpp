@@ -52,10 +52,11 @@ int OpenPortWithRetries(const platform::RtkSdk& sdk, BeforeAttempt beforeAttempt
 }
 
 // One connection addressed by port name, running `command` once the port is
-// open. Its result, or the last openPort result.
+// open. Its result, or the last openPort result; -1 without the SDK lock.
 template <typename Command>
 int RunConnectedByName(Command command) {
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return -1;
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   const std::string port = ReadRtkPortName().value_or(std::string());
   const int opened = OpenPortWithRetries(
@@ -123,6 +124,7 @@ bool DoRtkUpdate(int imageKind) {
   }
 
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return false;  // the sequence retries as for any failed burn
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   if (const auto name = ReadRtkPortName()) Trace("szfriendlyName = " + *name);
 

@@ -237,8 +237,7 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 10\n", false, false, "m_ISPLdDev.RunAPROM failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 4\n", false, true, ""},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, true,
-       "ISPLdDev->GetConfig failed, the configuration is left as it is"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, false, "ISPLdDev->GetConfig failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 8\n", false, false,
        "ISPLdDev->UpdateAPROM not acknowledged on 49 %"},
       {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
@@ -283,6 +282,21 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
                                       [](const std::string& l) { return isp_test::Field(l, "ok") == "true"; });
     EXPECT_EQ(static_cast<std::size_t>(opened), TraceOf("hid", "close").size());
   }
+}
+
+// Without the configuration words the update cannot keep the loader safe
+// while it programs: it ends before the erase, the MCU still in its loader.
+TEST_F(McuUpdateTest, FailedConfigurationReadEndsBeforeAnythingIsErased) {
+  const std::string scenario = "[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n";
+  sim::Reset(sim::Scenario::Parse(scenario));
+  const Bytes before = Aprom(sim::Mcu::kApromSize);
+  const auto configBefore = sim::Device().mcu().config();
+  testlog::RecordsSince since;
+  EXPECT_FALSE(Run(scenario));
+  EXPECT_EQ(TextsAt(since, "ERROR"), std::vector<std::string>{"ISPLdDev->GetConfig failed"});
+  EXPECT_EQ(Aprom(sim::Mcu::kApromSize), before);
+  EXPECT_EQ(sim::Device().mcu().config(), configBefore);
+  EXPECT_EQ(sim::Device().mcu().mode(), sim::Mcu::Mode::IspLoader);
 }
 
 TEST_F(McuUpdateTest, PacketWriteFailureIsLoggedByTheLoaderThenByTheUpdate) {
@@ -362,5 +376,17 @@ TEST(IspProc, StoppedProcessorStaysStopped) {
   proc.SwitchState(CISPProc::State::Idle);
   EXPECT_EQ(proc.state(), CISPProc::State::Stopped);
 }
+
+TEST(IspProc, ThreadHoldingTheStateMaySwitchIt) {
+  sim::Reset(sim::Scenario::Parse(kLoaderShown));
+  CISPProc proc;
+  proc.LockState();
+  proc.SwitchState(CISPProc::State::Idle);  // would deadlock on a plain mutex
+  proc.LockState();
+  proc.SwitchState(CISPProc::State::Stopped);
+  proc.UnlockState();
+  proc.UnlockState();
+  EXPECT_EQ(proc.state(), CISPProc::State::Stopped);
+}  // the destructor joins the worker, which needs the state mutex free
 
 }  // namespace

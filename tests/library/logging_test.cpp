@@ -160,9 +160,16 @@ TEST(LogManagerSetUp, GoesOnWhenTheFolderCannotBeMade) {
   std::ofstream(scratch.path() + "/blocked") << "x";
   sim::Reset(sim::Scenario::Parse("[host]\nappdata = " + scratch.path() + "/blocked\n"));
   {
+    testing::internal::CaptureStderr();
     LogManager manager;
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(manager.folder(), scratch.path() + "/blocked/Quorvane/FirmwareUpdateTool/");
     EXPECT_TRUE(manager.file().empty());
+    // One line on standard error, naming the file that could not be opened.
+    EXPECT_TRUE(std::regex_match(said, std::regex("qvxfwupdater: cannot open the log file " + scratch.path() +
+                                                  R"(/blocked/Quorvane/FirmwareUpdateTool/KT711N2UpdateToolLog\.)"
+                                                  R"(g3log\.[0-9-]+\.log: Not a directory\n)")))
+        << said;
     manager.Flush();  // no writer of its own: returns at once
   }
   sim::Reset(sim::Scenario::Parse(sim::Scenario::BuiltinDefault()));

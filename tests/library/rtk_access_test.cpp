@@ -155,6 +155,30 @@ TEST_F(RtkAccess, ProgressThatIsNoNumberIsDropped) {
   EXPECT_EQ(GetProgress(gRtkProgress), 37);
 }
 
+// A lock that cannot be had keeps every caller away from the SDK: the
+// command wrappers give -1, the burn and the opening false, each after a
+// WARNING record naming the lock.
+TEST_F(RtkAccess, WithoutTheSdkLockNoCallerReachesTheSdk) {
+  Use("[host]\nsdk_lock_fails = true\n");
+  testlog::RecordsSince since;
+  ExternalMcuCmdBuffer command{};
+  command[0] = 0x1A;
+  EXPECT_EQ(sendExternalMCUCmdRun(3, 0x35, 2, command.data()), -1);
+  EXPECT_EQ(setEDIDDefaultTableRun(1), -1);
+  EXPECT_FALSE(DoRtkUpdate(0));
+  EXPECT_FALSE(DoRtkUpdate(1));
+  EXPECT_FALSE(openDeviceRun(0x3B6D, 0x0A19));
+
+  EXPECT_TRUE(SdkCalls().empty());
+  EXPECT_EQ(rtk_test::Channel("lock").size(), 5u);
+  for (const auto& line : rtk_test::Channel("lock")) EXPECT_EQ(rtk_test::Field(line, "op"), "refused");
+  const auto warnings = since.Matching("\tWARNING [");
+  ASSERT_EQ(warnings.size(), 5u);
+  for (const auto& w : warnings)
+    EXPECT_NE(w.find("\tCannot take the lock Global\\RTK_SDK_LOCK_NAME; the RTK SDK is not used"), std::string::npos)
+        << w;
+}
+
 class RtkBurn : public RtkAccess {
  protected:
   testlog::ScratchFolder folder_;

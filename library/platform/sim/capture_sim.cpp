@@ -9,7 +9,8 @@ namespace platform {
 
 HRESULT EnumerateCaptureSources(std::vector<CaptureSource>& sources) {
   sources.clear();
-  const sim::Kt900& device = sim::Device();
+  sim::Kt900& device = sim::Device();
+  device.ThrowIfFaulted("capture");
   const auto error = static_cast<HRESULT>(device.scenario().GetInt("capture", "enumerate_error", 0));
   if (error < 0) {
     sim::trace::Record("capture").Str("op", "enumerate").Int("count", 0).Int("error", static_cast<uint32_t>(error));

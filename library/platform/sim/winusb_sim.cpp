@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "platform/sim/sim_device_error.h"
 #include "platform/winusb.h"
 #include "sim/bus.h"
 #include "sim/ene_chip.h"
@@ -38,6 +39,7 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
 DeviceFile* OpenDeviceFile(const std::u16string& path) {
   const std::string utf8 = text::ToUtf8(path);
   auto endpoint = sim::Device().bus().FindUsb(utf8);
+  sim_backend::KeepOutcome(endpoint != nullptr, utf8, true);
   sim::trace::Record("usb").Str("op", "open").Str("dev", utf8).Bool("ok", endpoint != nullptr);
   if (!endpoint) return nullptr;
   return new DeviceFile{utf8, std::move(endpoint)};
@@ -62,6 +64,7 @@ bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t*
   const sim::SetupPacket packet{setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex, setup.wLength};
   const std::span<uint8_t> stage(data, data == nullptr ? 0 : setup.wLength);
   const bool ok = handle->endpoint->ControlTransfer(packet, stage);
+  sim_backend::KeepOutcome(ok, handle->path, false);
   if (ok) transferred = static_cast<uint32_t>(stage.size());
   sim::trace::Record("usb")
       .Str("op", "ctrl")
