@@ -16,16 +16,6 @@
 #include "tests/e2e/update_e2e_support.h"
 
 namespace {
-// LeakSanitizer's own tracer can fault ("Tracer caught signal 11") when it
-// checks a forked child at exit: now and then for any child, every time for
-// a child of this file that has run the RTK steps, with a sound package too.
-// Such a child skips the check; what it is run for is checked all the same.
-bool gNoLeakCheckAtExit = false;
-}  // namespace
-
-extern "C" int __lsan_is_turned_off() { return gNoLeakCheckAtExit ? 1 : 0; }
-
-namespace {
 
 using namespace update_e2e;
 using test_support::BadFile;
@@ -119,9 +109,7 @@ TEST_P(BadImage, FailsItsStepAndLeavesThePartUntouched) {
     fs::remove(image);
     test_support::MakeBadFile(image, row.kind, target.maxBytes);
 
-    const bool rtk = target.maxBytes == kNoBound;
-    const Results r = run.Run(target.scenario, [&run, rtk](const Api& api, Results& out) {
-      if (rtk) gNoLeakCheckAtExit = true;
+    const Results r = run.Run(target.scenario, [&run](const Api& api, Results& out) {
       out["count"] = std::to_string(api.getDeviceCount());
       out["open"] = std::to_string(api.openDevice(0x3B6D, 0x0A19));
       SetPackagePath(api, run, out);

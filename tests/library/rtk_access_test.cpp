@@ -160,6 +160,11 @@ TEST_F(RtkAccess, ProgressThatIsNoNumberIsDropped) {
 // WARNING record naming the lock.
 TEST_F(RtkAccess, WithoutTheSdkLockNoCallerReachesTheSdk) {
   Use("[host]\nsdk_lock_fails = true\n");
+  // Sound images: the burn gets as far as the lock.
+  testlog::ScratchFolder folder;
+  gFirmwareFolder = text::FromUtf8(folder.path());
+  rtk_test::WriteImage(folder.path() + "/FW/main.bin", "1.0.0.5");
+  rtk_test::WriteImage(folder.path() + "/FW/rescue.bin", "12");
   testlog::RecordsSince since;
   ExternalMcuCmdBuffer command{};
   command[0] = 0x1A;
