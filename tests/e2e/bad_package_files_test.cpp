@@ -139,13 +139,13 @@ TEST_P(BadImage, FailsItsStepAndLeavesThePartUntouched) {
     const auto sdk = SdkCalls(trace);
     EXPECT_EQ(CountOf(sdk, "setDevice") > 0, handedToSdk);
     EXPECT_EQ(CountOf(sdk, "burnToFlash"), handedToSdk ? 2 : 0);
-    std::size_t eneWrites = 0, mcuLoaderWrites = 0, mcuApplicationWrites = 0;
+    // No register of the ENE chip written, the loader's port never opened, no
+    // report sent to the MCU's application interface.
+    std::size_t eneWrites = 0;
     for (const auto& line : OfChannel(trace, "usb", "ctrl")) eneWrites += wire_trace::IntField(line, "bRequest") == 0x80;
-    for (const auto& line : OfChannel(trace, "hid", "write")) mcuLoaderWrites += !line.empty();
-    for (const auto& line : OfChannel(trace, "hidclass", "set_output")) mcuApplicationWrites += !line.empty();
     EXPECT_EQ(eneWrites, 0u);
-    EXPECT_EQ(mcuLoaderWrites, 0u);
-    EXPECT_EQ(mcuApplicationWrites, 0u);
+    EXPECT_TRUE(OfChannel(trace, "hid", "open").empty());
+    EXPECT_TRUE(OfChannel(trace, "hidclass", "set_output").empty());
     EXPECT_EQ(run.Saved("ene.version"), target.eneVersion);
     EXPECT_EQ(run.Saved("mcu.version"), target.mcuVersion);
     EXPECT_EQ(run.Saved("rtk.main.flash"), Bytes{});
