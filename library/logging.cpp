@@ -29,6 +29,9 @@ namespace {
 constexpr const char* kFilePrefix = "KT711N2UpdateToolLog";
 constexpr const char* kLoggerId = "g3log";
 constexpr const char* kFolderBelowAppData = "/Quorvane/FirmwareUpdateTool/";
+// A whole update writes a few dozen records; a caller that finds the queue
+// full waits for the writer (no record is ever dropped).
+constexpr std::size_t kQueuedRecords = 64;
 // Guards waits for the writer: it never stalls this long unless it is gone.
 constexpr auto kFlushLimit = std::chrono::seconds(10);
 
@@ -103,10 +106,9 @@ class CountingFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 class Writer {
  public:
   explicit Writer(std::FILE* file)
-      : pool_(std::make_shared<spdlog::details::thread_pool>(8192, 1)),
+      : pool_(std::make_shared<spdlog::details::thread_pool>(kQueuedRecords, 1)),
         sink_(std::make_shared<CountingFileSink>(file)),
-        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_,
-                                                        spdlog::async_overflow_policy::block)) {
+        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_, spdlog::async_overflow_policy::block)) {
     logger_->set_pattern("%Y/%m/%d %H:%M:%S.%f\t%v");
     logger_->set_level(spdlog::level::trace);  // levels are filtered before a record is built
     logger_->flush_on(spdlog::level::off);
@@ -221,6 +223,11 @@ LogCapture::~LogCapture() {
   writer->Submit(level_, record);
   // A fatal record is on disk before the caller goes on.
   if (level_ == LogLevel::FATAL) writer->Flush();
+}
+
+void RecordFor(LogLevel level, const char* function, const std::source_location& where, std::string_view text) {
+  if (!IsEnabled(level)) return;
+  LogCapture(where.file_name(), static_cast<int>(where.line()), function, level).stream() << text;
 }
 
 }  // namespace logging

@@ -20,8 +20,6 @@ namespace {
 constexpr int kOpenAttempts = 11;
 constexpr uint32_t kRetryPauseMs = 1000;
 constexpr std::size_t kPortNameBytes = 99;
-// What the by-index name query may write, terminator included.
-constexpr std::size_t kNameQueryUnits = 260;
 
 constexpr int kImageKindRescue = 1;
 constexpr platform::FileSizeBounds kImageBounds{1, UINT64_MAX};
@@ -76,9 +74,8 @@ void StorePercent(std::atomic<int32_t>& progress, float percent) {
 }  // namespace
 
 std::optional<std::string> ReadRtkPortName() {
-  char16_t name[kNameQueryUnits] = {};
+  char16_t name[kDeviceNameUnits] = {};
   if (!getDeviceFriendlyNameByIndexRun(gSelectedDeviceIndex, name)) return std::nullopt;
-  name[kNameQueryUnits - 1] = u'\0';
   return text::CutUtf8(text::ToUtf8(name), kPortNameBytes);
 }
 

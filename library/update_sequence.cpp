@@ -40,8 +40,7 @@ bool Differs(const std::u16string& device, const char16_t (&package)[kVersionUni
 // A record of the sequence, written from one of its helpers: it names the
 // sequence as its function and the caller's line as its place.
 void SequenceRecord(std::string_view text, const std::source_location& where, LogLevel level = LogLevel::INFO) {
-  if (!logging::IsEnabled(level)) return;
-  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), "startBurningRun", level).stream() << text;
+  logging::RecordFor(level, "startBurningRun", where, text);
 }
 
 // An INFO record with the debugger copy of the same text, without prefix.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,9 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint8_t kSelectorA = 3;
 constexpr uint8_t kSelectorB = 0x35;
 
@@ -169,7 +173,7 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
     fails = burnFault_.Hit();
     failCode = burnFault_.code;
   }
-  const auto image = ReadFile(imagePath);
+  auto image = ReadFile(imagePath);
   if (!image) return kFileError;
 
   auto steps = PercentList(scenario_.Get("rtk", "progress", "0,10,20,30,40,50,60,70,80,90,100"));
@@ -194,10 +198,10 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
   std::lock_guard lock(mutex_);
   const auto tag = FindVersionTag(*image);
   if (const auto rescue = tag ? RescueVersionOf(*tag) : std::nullopt) {
-    rescueFlash_ = *image;
+    rescueFlash_ = std::move(*image);
     rescueVersion_ = *rescue;
   } else {
-    mainFlash_ = *image;
+    mainFlash_ = std::move(*image);
     if (tag) customerVersion_ = *tag;
   }
   return 0;

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hresult.h"
+#include "platform/hresult.h"
 #include "platform/winusb.h"
 
 // The identification block at 0xB500..0xB504: chip id (0x75 on the KT900's

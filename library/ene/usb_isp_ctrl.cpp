@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -213,14 +214,13 @@ int UsbISPCtrl::FlashVerify() {
       std::cout << "FlashVerify=>ReadRegs FAIL \n";
       return -1;
     }
-    for (uint32_t i = 0; i < chunk; ++i) {
-      if (readBack[i] != image_[address + i]) {
-        std::cout << "FlashVerify=>Error @0x" << std::hex << address + i << " Read:0x" << int{readBack[i]}
-                  << " expert:0x" << int{image_[address + i]} << std::dec << "\n";
-        return -1;
-      }
-    }
-    return 0;
+    const uint8_t* expected = image_.data() + address;
+    if (std::memcmp(readBack, expected, chunk) == 0) return 0;
+    // Only a page that differs is walked for its first difference.
+    const auto first = static_cast<uint32_t>(std::mismatch(readBack, readBack + chunk, expected).first - readBack);
+    std::cout << "FlashVerify=>Error @0x" << std::hex << address + first << " Read:0x" << int{readBack[first]}
+              << " expert:0x" << int{expected[first]} << std::dec << "\n";
+    return -1;
   });
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ene/ene_win_usb_ctrl.h"
-#include "hresult.h"
+#include "platform/hresult.h"
 #include "platform/package_file.h"
 
 inline constexpr const char* EneNormalInterfaceGuid = "{6987B675-8CBC-4BD3-A557-C627CEA223DC}";

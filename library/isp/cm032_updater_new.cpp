@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "device_state.h"
 #include "platform/clock.h"
 #include "platform/package_file.h"
 #include "text.h"
@@ -218,7 +217,8 @@ int CM032UpdaterNew::ProgramAPROM(std::atomic<int32_t>* progress) {
   for (uint32_t pos = kFirstPacketData; pos < imageLength_; pos += kDataPacketData) {
     const float percent = static_cast<float>(pos) / static_cast<float>(imageLength_) * 100.0f;
     std::printf("Process=%.2f %%\r", static_cast<double>(percent));
-    if (progress != nullptr) SetProgress(*progress, static_cast<int32_t>(percent));
+    // The poller on another thread needs the whole value, not an ordering.
+    if (progress != nullptr) progress->store(static_cast<int32_t>(percent), std::memory_order_relaxed);
 
     command_ = NewCommand(kUpdateData);
     CopyBytes(command_.bytes.data() + 8, image_.data() + pos, std::min<std::size_t>(kDataPacketData, imageLength_ - pos));

@@ -90,22 +90,15 @@ std::string DescribeProblem(const PackageFile& file, FileSizeBounds bounds) {
   const std::string size = std::to_string(file.size);
   const std::string reason = file.systemError != 0 ? std::string(": ") + std::strerror(file.systemError) : "";
   switch (file.error) {
-    case PackageFileError::kNone:
-      return {};
-    case PackageFileError::kMissing:
-      return "is missing";
-    case PackageFileError::kUnreadable:
-      return "cannot be opened" + reason;
-    case PackageFileError::kFolder:
-      return "is a folder";
-    case PackageFileError::kNotRegular:
-      return "is not a regular file";
+    case PackageFileError::kNone: return {};
+    case PackageFileError::kMissing: return "is missing";
+    case PackageFileError::kUnreadable: return "cannot be opened" + reason;
+    case PackageFileError::kFolder: return "is a folder";
+    case PackageFileError::kNotRegular: return "is not a regular file";
     case PackageFileError::kTooSmall:
       return file.size == 0 ? "is empty" : "holds " + size + " bytes, fewer than " + std::to_string(bounds.min);
-    case PackageFileError::kTooLarge:
-      return "holds " + size + " bytes, more than " + std::to_string(bounds.max);
-    case PackageFileError::kShortRead:
-      return "could not be read whole" + reason;
+    case PackageFileError::kTooLarge: return "holds " + size + " bytes, more than " + std::to_string(bounds.max);
+    case PackageFileError::kShortRead: return "could not be read whole" + reason;
   }
   return {};
 }

@@ -25,13 +25,13 @@ enum class PackageFileError {
   kNotRegular,  // a FIFO, socket or device
   kTooSmall,
   kTooLarge,
-  kShortRead,   // shrank or failed while it was read
+  kShortRead,  // shrank or failed while it was read
 };
 
 struct PackageFile {
   PackageFileError error = PackageFileError::kNone;
-  int systemError = 0;  // errno of a failed open, examination or read
-  uint64_t size = 0;    // as the open descriptor reports it
+  int systemError = 0;         // errno of a failed open, examination or read
+  uint64_t size = 0;           // as the open descriptor reports it
   std::vector<uint8_t> bytes;  // the whole file; filled by ReadPackageFile only
   bool ok() const { return error == PackageFileError::kNone; }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "text.h"
+#include "platform/utf.h"
 
 namespace platform {
 
@@ -33,7 +33,7 @@ std::u16string Decode(std::span<const uint8_t> bytes) {
     return out;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) bytes = bytes.subspan(3);
-  return text::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::u16string_view Unquote(std::u16string_view v) {

@@ -30,13 +30,10 @@ std::u16string Wide(const std::string& s) { return {s.begin(), s.end()}; }
 // The reason the library gives for refusing a file of `kind`.
 std::string Problem(BadFile kind, uint64_t maxBytes) {
   switch (kind) {
-    case BadFile::kFolder:
-      return "is a folder";
+    case BadFile::kFolder: return "is a folder";
     case BadFile::kFifo:
-    case BadFile::kEndlessDevice:
-      return "is not a regular file";
-    case BadFile::kEmpty:
-      return "is empty";
+    case BadFile::kEndlessDevice: return "is not a regular file";
+    case BadFile::kEmpty: return "is empty";
     case BadFile::kOverBound:
       return "holds " + std::to_string(maxBytes + 1) + " bytes, more than " + std::to_string(maxBytes);
     case BadFile::kOver4GiB:
@@ -52,8 +49,8 @@ struct ImageTarget {
   std::string scenario;
   uint64_t maxBytes;  // kNoBound: the part takes any non-empty file
   std::vector<std::string> failures;
-  const char* recordPrefix;  // the record that names the refused file, if any
-  int records;               // how often it is written
+  const char* recordPrefix;      // the record that names the refused file, if any
+  int records;                   // how often it is written
   Bytes eneVersion, mcuVersion;  // what the device keeps
 };
 
@@ -62,14 +59,42 @@ const std::string kOnlyMcuOlder = "[rtk]\ncustomer_version = 1.0.0.5\nrescue_ver
 
 const ImageTarget kImages[] = {
     {"ENE", "KT900_ene.bin", "", 0x1000000, {"ENE FW update Failed!"}, nullptr, 0, {1, 7, 2, 30}, {1, 0, 0, 1}},
-    {"MCU through the ISP loader", "KT900_mcu.bin", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", 0xFFFFFFFF,
-     {"MCU FW update Failed!"}, "MCU image ", 1, {1, 7, 2, 31}, {1, 0, 0, 1}},
-    {"MCU through the APROM updater", "KT900_mcu.bin", kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n", 131072,
-     {"MCU FW update Failed!"}, nullptr, 0, {1, 7, 2, 31}, {1, 0, 0, 1}},
-    {"RTK main", "KT900_main.bin", "[rtk]\nrescue_version = 12\n" + kCurrentEneMcu, kNoBound,
-     {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, "RTK main image ", 2, {1, 7, 2, 31}, {1, 0, 0, 12}},
-    {"RTK rescue", "KT900_rescue.bin", "[rtk]\ncustomer_version = 1.0.0.5\n" + kCurrentEneMcu, kNoBound,
-     {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}, "RTK rescue image ", 2, {1, 7, 2, 31}, {1, 0, 0, 12}},
+    {"MCU through the ISP loader",
+     "KT900_mcu.bin",
+     kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n",
+     0xFFFFFFFF,
+     {"MCU FW update Failed!"},
+     "MCU image ",
+     1,
+     {1, 7, 2, 31},
+     {1, 0, 0, 1}},
+    {"MCU through the APROM updater",
+     "KT900_mcu.bin",
+     kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n",
+     131072,
+     {"MCU FW update Failed!"},
+     nullptr,
+     0,
+     {1, 7, 2, 31},
+     {1, 0, 0, 1}},
+    {"RTK main",
+     "KT900_main.bin",
+     "[rtk]\nrescue_version = 12\n" + kCurrentEneMcu,
+     kNoBound,
+     {"RTK FW update Failed! Retry !", "RTK FW update Failed!"},
+     "RTK main image ",
+     2,
+     {1, 7, 2, 31},
+     {1, 0, 0, 12}},
+    {"RTK rescue",
+     "KT900_rescue.bin",
+     "[rtk]\ncustomer_version = 1.0.0.5\n" + kCurrentEneMcu,
+     kNoBound,
+     {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"},
+     "RTK rescue image ",
+     2,
+     {1, 7, 2, 31},
+     {1, 0, 0, 12}},
 };
 
 const std::vector<std::string> kFailureTexts{"ENE FW update Failed!",         "MCU FW update Failed!",
@@ -90,9 +115,8 @@ std::string ReadText(const fs::path& path) {
 
 void SetPackagePath(const Api& api, const CallerRun& run, Results& r) {
   const std::u16string folder = Wide(run.packageFolder().string() + "/");
-  r["setPath"] = std::to_string(test_support::ReturnsWithin(kLimit, "setFirmwareFilePath", [&api, folder] {
-    return api.setFirmwareFilePath(folder.c_str());
-  }));
+  r["setPath"] = std::to_string(test_support::ReturnsWithin(
+      kLimit, "setFirmwareFilePath", [&api, folder] { return api.setFirmwareFilePath(folder.c_str()); }));
 }
 
 // One table of bad files over the four images (the MCU image on both paths).
@@ -114,10 +138,9 @@ TEST_P(BadImage, FailsItsStepAndLeavesThePartUntouched) {
       out["open"] = std::to_string(api.openDevice(0x3B6D, 0x0A19));
       SetPackagePath(api, run, out);
       out["from"] = std::to_string(run.TraceLineCount());
-      out["ok"] = std::to_string(
-          test_support::ReturnsWithin(kLimit, "startBurning", [&api] { return api.startBurning(); }));
-      for (const char* item : {"ene.version", "mcu.version", "rtk.main.flash", "rtk.rescue.flash"})
-        run.Save(api, item);
+      out["ok"] =
+          std::to_string(test_support::ReturnsWithin(kLimit, "startBurning", [&api] { return api.startBurning(); }));
+      for (const char* item : {"ene.version", "mcu.version", "rtk.main.flash", "rtk.rescue.flash"}) run.Save(api, item);
     });
 
     ASSERT_EQ(r.at("open"), "1");
@@ -142,7 +165,8 @@ TEST_P(BadImage, FailsItsStepAndLeavesThePartUntouched) {
     // No register of the ENE chip written, the loader's port never opened, no
     // report sent to the MCU's application interface.
     std::size_t eneWrites = 0;
-    for (const auto& line : OfChannel(trace, "usb", "ctrl")) eneWrites += wire_trace::IntField(line, "bRequest") == 0x80;
+    for (const auto& line : OfChannel(trace, "usb", "ctrl"))
+      eneWrites += wire_trace::IntField(line, "bRequest") == 0x80;
     EXPECT_EQ(eneWrites, 0u);
     EXPECT_TRUE(OfChannel(trace, "hid", "open").empty());
     EXPECT_TRUE(OfChannel(trace, "hidclass", "set_output").empty());
@@ -172,8 +196,8 @@ class BadConfiguration : public ::testing::Test {
            Problem(kind, kConfigCap) + ", read as missing";
   }
   static void ExpectReadAsMissing(const std::string& printed) {
-    for (const char* key : {"FW_VERSION", "ENE_VERSION", "ENEFileName", "MCU_VERSION", "MCUFileName",
-                            "RESCUE_VERSION", "RESCUEFileName"})
+    for (const char* key :
+         {"FW_VERSION", "ENE_VERSION", "ENEFileName", "MCU_VERSION", "MCUFileName", "RESCUE_VERSION", "RESCUEFileName"})
       EXPECT_NE(printed.find(std::string("[DLL] ") + key + "=> length:0;Read Data:\"\"\n"), std::string::npos)
           << key << " in " << printed;
   }
@@ -209,9 +233,9 @@ TEST_F(BadConfiguration, ProductBuildReadsItAsMissing) {
       if (std::freopen((run.root() / "stdout.txt").c_str(), "w", stdout) == nullptr) std::_Exit(5);
       setenv("XDG_STATE_HOME", state.c_str(), 1);
       void* library = dlopen(KT900_PRODUCT_LIB, RTLD_NOW | RTLD_LOCAL);
-      auto setPath = library == nullptr ? nullptr
-                                        : reinterpret_cast<bool (*)(const char16_t*)>(
-                                              dlsym(library, "setFirmwareFilePath"));
+      auto setPath = library == nullptr
+                         ? nullptr
+                         : reinterpret_cast<bool (*)(const char16_t*)>(dlsym(library, "setFirmwareFilePath"));
       if (setPath == nullptr) std::_Exit(3);
       const std::u16string folder = Wide(run.packageFolder().string() + "/");
       const bool result =
@@ -225,8 +249,8 @@ TEST_F(BadConfiguration, ProductBuildReadsItAsMissing) {
 
     // The log folder is the machine's when it may be written, else the state folder given.
     std::string log;
-    for (const fs::path& folder : {fs::path("/var/lib/Quorvane/FirmwareUpdateTool"),
-                                   state / "Quorvane" / "FirmwareUpdateTool"}) {
+    for (const fs::path& folder :
+         {fs::path("/var/lib/Quorvane/FirmwareUpdateTool"), state / "Quorvane" / "FirmwareUpdateTool"}) {
       std::error_code ec;
       for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().string().ends_with("-" + std::to_string(pid) + ".log")) log = ReadText(it->path());

@@ -261,17 +261,27 @@ TEST_F(UsbISPCtrlTest, ModeRegisterWithoutBootloaderBitsOnlyWarns) {
 }
 
 TEST_F(UsbISPCtrlTest, VerifyMismatchNamesAddressAndBytesInLowerCaseHex) {
-  OpenBootloader("bad_cell = 0x1a05\n", 0x2000);
-  const uint8_t kept = Item("ene.flash").at(0x1A05);
-  ASSERT_NE(kept & image_[0x1A05], image_[0x1A05]) << "the fixture needs a cell that shows the fault";
-  ASSERT_EQ(ctrl_.FlashPageErase(), 0);
-  ASSERT_EQ(ctrl_.FlashProgram(), 0);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(ctrl_.FlashVerify(), -1);
-  std::ostringstream expected;
-  expected << "FlashVerify=>Error @0x1a05 Read:0x" << std::hex << int{kept} << " expert:0x" << int{image_[0x1A05]}
-           << "\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+  // A cell that keeps its content inside a page, at either end of one, and in
+  // a last page shorter than 128 bytes.
+  const std::pair<uint32_t, std::size_t> cases[] = {
+      {0x1A05, 0x2000}, {0x1A00, 0x2000}, {0x1A7F, 0x2000}, {0x2004, 0x2005}};
+  for (const auto& [cell, imageSize] : cases) {
+    std::ostringstream name;
+    name << std::hex << "bad_cell = 0x" << cell << "\n";
+    SCOPED_TRACE(name.str());
+    OpenBootloader(name.str(), imageSize);
+    const uint8_t kept = Item("ene.flash").at(cell);
+    ASSERT_NE(kept & image_[cell], image_[cell]) << "the fixture needs a cell that shows the fault";
+    ASSERT_EQ(ctrl_.FlashPageErase(), 0);
+    ASSERT_EQ(ctrl_.FlashProgram(), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ctrl_.FlashVerify(), -1);
+    std::ostringstream expected;
+    expected << "FlashVerify=>Error @0x" << std::hex << cell << " Read:0x" << int{kept} << " expert:0x"
+             << int{image_[cell]} << "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+    ctrl_.CloseDevice(0);
+  }
   // The stream is back to decimal afterwards.
   std::ostringstream after;
   after << 26;

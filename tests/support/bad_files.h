@@ -26,9 +26,12 @@ struct BadFileRow {
 };
 
 inline constexpr BadFileRow kBadFiles[] = {
-    {BadFile::kFolder, "folder"},   {BadFile::kFifo, "FIFO"},
-    {BadFile::kEndlessDevice, "link to /dev/zero"}, {BadFile::kEmpty, "empty"},
-    {BadFile::kOverBound, "one byte over the bound (sparse)"}, {BadFile::kOver4GiB, "4 GiB + 1 KiB (sparse)"},
+    {BadFile::kFolder, "folder"},
+    {BadFile::kFifo, "FIFO"},
+    {BadFile::kEndlessDevice, "link to /dev/zero"},
+    {BadFile::kEmpty, "empty"},
+    {BadFile::kOverBound, "one byte over the bound (sparse)"},
+    {BadFile::kOver4GiB, "4 GiB + 1 KiB (sparse)"},
 };
 
 inline constexpr uint64_t kOver4GiB = (uint64_t{4} << 30) + 1024;
@@ -39,18 +42,10 @@ inline void MakeBadFile(const std::filesystem::path& path, BadFile kind, uint64_
   namespace fs = std::filesystem;
   fs::create_directories(path.parent_path());
   switch (kind) {
-    case BadFile::kFolder:
-      fs::create_directories(path);
-      break;
-    case BadFile::kFifo:
-      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
-      break;
-    case BadFile::kEndlessDevice:
-      fs::create_symlink("/dev/zero", path);
-      break;
-    case BadFile::kEmpty:
-      std::ofstream(path, std::ios::binary).close();
-      break;
+    case BadFile::kFolder: fs::create_directories(path); break;
+    case BadFile::kFifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; break;
+    case BadFile::kEndlessDevice: fs::create_symlink("/dev/zero", path); break;
+    case BadFile::kEmpty: std::ofstream(path, std::ios::binary).close(); break;
     case BadFile::kOverBound:
     case BadFile::kOver4GiB:
       std::ofstream(path, std::ios::binary).close();

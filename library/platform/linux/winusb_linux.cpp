@@ -15,8 +15,8 @@
 #include "platform/last_error.h"
 #include "platform/linux/ms_os_descriptors.h"
 #include "platform/linux/usb_announcements.h"
+#include "platform/utf.h"
 #include "platform/winusb.h"
-#include "text.h"
 
 namespace platform::winusb {
 
@@ -202,7 +202,7 @@ std::vector<int> InterfacesOf(libusb_device* device, const Announcements& announ
 }
 
 std::u16string MakePath(libusb_device* device, int interfaceNumber) {
-  return text::FromUtf8(DevicePath(device) + ":" + std::to_string(interfaceNumber));
+  return platform::FromUtf8(DevicePath(device) + ":" + std::to_string(interfaceNumber));
 }
 
 }  // namespace
@@ -245,7 +245,7 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
 }
 
 DeviceFile* OpenDeviceFile(const std::u16string& path) {
-  const std::string name = text::ToUtf8(path);
+  const std::string name = platform::ToUtf8(path);
   libusb_context* context = Context();
   unsigned bus = 0;
   unsigned address = 0;

@@ -1,9 +1,9 @@
 // The simulated machine's capture sources: the KT900's and any others the
 // scenario lists. [capture] enumerate_error makes the enumeration fail.
 #include "platform/capture.h"
+#include "platform/utf.h"
 #include "sim/kt900.h"
 #include "sim/trace.h"
-#include "text.h"
 
 namespace platform {
 
@@ -17,7 +17,7 @@ HRESULT EnumerateCaptureSources(std::vector<CaptureSource>& sources) {
     return error;
   }
   for (const auto& model : device.captureSources())
-    sources.push_back({text::FromUtf8(model.symbolicLink), text::FromUtf8(model.friendlyName)});
+    sources.push_back({platform::FromUtf8(model.symbolicLink), platform::FromUtf8(model.friendlyName)});
   sim::trace::Record("capture").Str("op", "enumerate").Int("count", static_cast<int64_t>(sources.size()));
   return S_OK;
 }
