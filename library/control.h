@@ -50,4 +50,5 @@ void OnRtkRescueBurnProgress(float percent);
 bool DoEneUpdate(int deviceIndex);
 bool DoMcuUpdate();
 bool DoExternalMcuUpdate();
-void LoadBinFile(const std::u16string& path);
+// Prints the size of the image already read from `path`.
+void LoadBinFile(const std::u16string& path, uint64_t size);

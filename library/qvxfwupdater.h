@@ -54,7 +54,9 @@ QVX_API bool getDeviceFwVerIndex(int index, qvx_char16_t *out);
  * each argument are used; anything but 0x3B6D/0x0A19 is refused. */
 QVX_API bool openDevice(uint32_t vendorId, uint32_t productId);
 /* Reads FW/ToolSetting.ini below `folder` (joined as text). True, unless it
- * is refused or fails as described above. */
+ * is refused or fails as described above. A missing file, and one that is no
+ * regular file of at most 1 MiB (a folder, a FIFO, a device), read as a file
+ * without keys: every value at its default; the latter with a WARNING record. */
 QVX_API bool setFirmwareFilePath(const qvx_char16_t *folder);
 /* Updates every part whose version differs from the package. Blocks. */
 QVX_API bool startBurning(void);

@@ -11,6 +11,7 @@
 #include "global_named_mutex.h"
 #include "platform/clock.h"
 #include "platform/debug_channel.h"
+#include "platform/package_file.h"
 #include "platform/rtk_sdk.h"
 #include "text.h"
 
@@ -21,6 +22,7 @@ constexpr uint32_t kRetryPauseMs = 1000;
 constexpr std::size_t kPortNameBytes = 99;
 
 constexpr int kImageKindRescue = 1;
+constexpr platform::FileSizeBounds kImageBounds{1, UINT64_MAX};
 
 void Trace(const std::string& text) { platform::OutputDebugText(text.c_str()); }
 
@@ -107,10 +109,16 @@ bool DoRtkUpdate(int imageKind) {
   Trace("DoRtkUpdate +");
   const bool rescue = imageKind == kImageKindRescue;
   const std::u16string& fileName = rescue ? gRescueFileName : gFwFileName;
-  // The package's folder when one was given; the working directory otherwise.
-  const std::u16string path = (gFirmwareFolder.empty() ? u"." : gFirmwareFolder) + u"/FW/" + fileName;
-  const std::string narrowPath = text::ToUtf8(path);
+  const std::string narrowPath = text::ToUtf8(PackageFilePath(fileName));
   Trace("path = " + narrowPath);
+  // The SDK opens the image by its path and would take an empty file, or wait
+  // on a FIFO, as it is: the file is checked before the SDK is touched.
+  if (const auto file = platform::CheckPackageFile(narrowPath, kImageBounds); !file.ok()) {
+    EnsureLogManager();
+    LOG(WARNING) << (rescue ? "RTK rescue image " : "RTK main image ") << narrowPath << " "
+                 << platform::DescribeProblem(file, kImageBounds);
+    return false;
+  }
 
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
   if (!lock.held()) return false;  // the sequence retries as for any failed burn

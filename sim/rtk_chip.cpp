@@ -1,11 +1,14 @@
 #include "sim/rtk_chip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 #include "sim/clock.h"
@@ -23,15 +26,28 @@ namespace {
 constexpr uint8_t kSelectorA = 3;
 constexpr uint8_t kSelectorB = 0x35;
 
+// The chip's flash holds at most this much; a larger file is no image for it.
+constexpr uint64_t kFlashBytes = 16 * 1024 * 1024;
+
+// The image file whole, when it is a regular file that fits the flash. Opened
+// without blocking, so that a FIFO or a device never holds the caller.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::vector<uint8_t> bytes;
-  std::array<char, 16 * 1024> chunk;  // in blocks: a byte at a time costs more than the burn's model
-  while (in.read(chunk.data(), chunk.size()) || in.gcount() > 0) {
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + in.gcount());
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> image;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kFlashBytes) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == bytes.size()) image = std::move(bytes);
   }
-  return bytes;
+  close(fd);
+  return image;
 }
 
 // "0, 12.5, 99.9" -> {0, 12.5, 99.9}

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 
 #include "platform/utf.h"
 
@@ -46,13 +44,6 @@ std::u16string_view Unquote(std::u16string_view v) {
 
 }  // namespace
 
-ProfileFile ProfileFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Parse(bytes);
-}
-
 ProfileFile ProfileFile::Parse(std::span<const uint8_t> bytes) {
   ProfileFile file;
   const std::u16string text = Decode(bytes);
@@ -93,9 +84,9 @@ std::optional<std::u16string> ProfileFile::Find(std::u16string_view group, std::
 }
 
 uint32_t ReadProfileString(std::u16string_view group, std::u16string_view key, std::u16string_view fallback,
-                           char16_t* out, uint32_t size, const std::string& path) {
+                           char16_t* out, uint32_t size, const ProfileFile& file) {
   if (out == nullptr || size == 0) return 0;
-  const auto value = ProfileFile::Load(path).Find(group, key);
+  const auto value = file.Find(group, key);
   std::u16string_view v = value ? std::u16string_view(*value) : fallback;
   if (v.size() > size - 1) {
     v = v.substr(0, size - 1);
@@ -122,8 +113,8 @@ int ProfileIntOf(std::u16string_view value) {
   return static_cast<int>(std::clamp<long long>(result, INT_MIN, INT_MAX));
 }
 
-int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const std::string& path) {
-  const auto value = ProfileFile::Load(path).Find(group, key);
+int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const ProfileFile& file) {
+  const auto value = file.Find(group, key);
   if (!value || Trim(*value).empty()) return fallback;
   return ProfileIntOf(*value);
 }

@@ -36,11 +36,14 @@ class UsbISPCtrlTest : public EneSimTest {
     EneSimTest::TearDown();
   }
 
-  // A chip in its bootloader, opened, with an image of `imageSize` bytes loaded.
+  // A chip in its bootloader, opened, with an image of `imageSize` bytes
+  // loaded (none when the size is 0).
   void OpenBootloader(const std::string& scenario, std::size_t imageSize) {
     UseScenario("mode = bootloader\n" + scenario);
-    image_ = WriteImage(imageSize, "");
-    ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
+    if (imageSize != 0) {
+      image_ = WriteImage(imageSize, "");
+      ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
+    }
     ASSERT_EQ(ctrl_.ReScanBLDevice(), 1);
     ASSERT_EQ(ctrl_.OpenDeviceByIndex(0), S_OK);
     sim::trace::Clear();
@@ -238,8 +241,8 @@ TEST_F(UsbISPCtrlTest, ImageSizesGiveTheirCommands) {
   }
 }
 
-TEST_F(UsbISPCtrlTest, ShortImageIsRefusedAfterClearingTheProtection) {
-  OpenBootloader("", 0x17FF);
+TEST_F(UsbISPCtrlTest, WithoutAnImageTheFlashStepsRefuseAfterClearingTheProtection) {
+  OpenBootloader("", 0);
   EXPECT_EQ(ctrl_.FlashPageErase(), -2);
   const std::vector<std::pair<int, int>> cleared = {{0x0444, 0}, {0x044C, 0}, {0x0454, 0}};
   EXPECT_EQ(ByteWrites(), cleared);
@@ -299,13 +302,23 @@ TEST_F(UsbISPCtrlTest, LoadFwFileReadsWholeRegularFilesOnly) {
 }
 
 TEST_F(UsbISPCtrlTest, ImageMustReachTheFirmwareAreaAndFitTwentyFourBitAddresses) {
-  const std::pair<std::size_t, bool> cases[] = {
-      {0x17FF, false}, {0x1800, true}, {UsbISPCtrl::kMaxImageSize, true}, {UsbISPCtrl::kMaxImageSize + 1, false}};
-  for (const auto& [size, fits] : cases) {
+  const std::pair<std::size_t, HRESULT> cases[] = {{0x17FF, E_FAIL},
+                                                   {0x1800, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
+  for (const auto& [size, result] : cases) {
     WriteImage(size, "");
-    ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
-    EXPECT_EQ(ctrl_.ImageFits(), fits) << size;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ctrl_.LoadFwFile(ImagePath16()), result) << size;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctrl_.ImageFits(), result == S_OK) << size;
+    EXPECT_EQ(ctrl_.imageSize(), result == S_OK ? size : 0u) << size;
+    EXPECT_EQ(printed.empty(), result == S_OK) << printed;
   }
+  testing::internal::CaptureStdout();
+  ctrl_.LoadFwFile(ImagePath16() + u".missing");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "LoadFwFile=> " + text::ToUtf8(ImagePath16()) + ".missing is missing\n");
 }
 
 }  // namespace

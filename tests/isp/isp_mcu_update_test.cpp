@@ -188,11 +188,12 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     std::u16string fileName;
     Bytes content;
     bool write;
+    const char* problem;
   };
   const Case cases[] = {
-      {"missing", u"absent.bin", {}, false},
-      {"empty", u"empty.bin", {}, true},
-      {"folder (no file name)", u"", {}, false},
+      {"missing", u"absent.bin", {}, false, " is missing"},
+      {"empty", u"empty.bin", {}, true, " is empty"},
+      {"folder (no file name)", u"", {}, false, "/FW/ is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +204,7 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     EXPECT_FALSE(Run(kLoaderShown));
     const auto errors = TextsAt(since, "ERROR");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("is missing, empty or unreadable"), std::string::npos);
+    EXPECT_TRUE(errors[0].ends_with(c.problem)) << errors[0];
     EXPECT_TRUE(TraceOf("hid").empty());
     EXPECT_EQ(GetProgress(gMcuProgress), 0);
     EXPECT_EQ(Aprom(16), Bytes(16, 0xFF));
@@ -314,9 +315,8 @@ TEST_F(McuUpdateTest, PacketWriteFailureIsLoggedByTheLoaderThenByTheUpdate) {
 }
 
 TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
-  TempFolder folder;
   struct Case {
-    uintmax_t size;
+    uint64_t size;
     const char* printed;
   };
   const Case cases[] = {
@@ -324,17 +324,15 @@ TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
       {10240, "size: 10.0K Bytes\n"},
       {10485759, "size: 10240.0K Bytes\n"},
       {10485760, "size: 10.0M Bytes\n"},
+      {0xFFFFFFFFu, "size: 4096.0M Bytes\n"},
   };
   for (const Case& c : cases) {
-    const fs::path file = folder.path() / "FW" / "sized.bin";
-    { std::ofstream(file, std::ios::binary); }
-    fs::resize_file(file, c.size);
     testing::internal::CaptureStdout();
-    LoadBinFile(text::FromUtf8(file.string()));
+    LoadBinFile(u"/any/FW/sized.bin", c.size);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
   }
   testing::internal::CaptureStdout();
-  LoadBinFile(u"");
+  LoadBinFile(u"", 3);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -343,24 +341,29 @@ TEST(McuImageFiles, LoadImageFileReadsWholeFilesAndRefusesFolders) {
   const fs::path file = folder.Write("img.bin", Bytes{0xFF, 0xFF, 0x03});
   ImageFileRecord record;
   ASSERT_TRUE(LoadImageFile(text::FromUtf8(file.string()), record));
+  EXPECT_EQ(record.path, text::FromUtf8(file.string()));
   EXPECT_EQ(record.size, 3u);
   EXPECT_EQ(record.sum, 0x0201);
   EXPECT_EQ(record.bytes, (Bytes{0xFF, 0xFF, 0x03}));
   EXPECT_EQ(*VectorData(record.bytes), 0xFF);
-  EXPECT_EQ(FileSizeOf(text::FromUtf8(file.string())), 3);
 
   ImageFileRecord untouched;
-  EXPECT_FALSE(LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched));
+  std::string problem;
+  EXPECT_FALSE(LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched, kIspImageBounds,
+                             &problem));
+  EXPECT_EQ(problem, "is missing");
   EXPECT_EQ(untouched.size, 0u);
   EXPECT_TRUE(untouched.path.empty());
-  EXPECT_EQ(FileSizeOf(u"/no/such/file"), 0);
   EXPECT_EQ(VectorData(untouched.bytes), nullptr);
+
+  // Bounds narrower than the file's size refuse it without reading it.
+  EXPECT_FALSE(LoadImageFile(text::FromUtf8(file.string()), untouched, {1, 2}, &problem));
+  EXPECT_EQ(problem, "holds 3 bytes, more than 2");
+  EXPECT_EQ(untouched.size, 0u);
 
   testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadImageFile(text::FromUtf8(folder.path().string()), untouched));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "THis is a folder\n");
-  EXPECT_TRUE(IsDirectoryPath(text::FromUtf8(folder.path().string())));
-  EXPECT_FALSE(IsDirectoryPath(text::FromUtf8(file.string())));
 }
 
 TEST(IspProc, StoppedProcessorStaysStopped) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -16,16 +17,17 @@
 
 namespace {
 
-// Holds the first pause of the library until Release.
+// Holds the first pause of the library until Release. The hook shares its
+// state, since the update thread may still be inside it when the gate goes.
 class PauseGate {
  public:
-  PauseGate() {
-    sim::clock::SetPauseHook([this](uint32_t) {
-      std::unique_lock lock(mutex_);
-      if (held_) return;
-      held_ = true;
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return released_; });
+  PauseGate() : state_(std::make_shared<State>()) {
+    sim::clock::SetPauseHook([state = state_](uint32_t) {
+      std::unique_lock lock(state->mutex);
+      if (state->held) return;
+      state->held = true;
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->released; });
     });
   }
   ~PauseGate() {
@@ -36,20 +38,23 @@ class PauseGate {
   PauseGate& operator=(const PauseGate&) = delete;
 
   void WaitUntilHeld() {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return held_; });
+    std::unique_lock lock(state_->mutex);
+    state_->changed.wait(lock, [this] { return state_->held; });
   }
   void Release() {
-    std::lock_guard lock(mutex_);
-    released_ = true;
-    changed_.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
   }
 
  private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  bool held_ = false;
-  bool released_ = false;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    bool released = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 void SetVersion(char16_t (&to)[kVersionUnits], std::u16string_view from) {
