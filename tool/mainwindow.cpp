@@ -5,13 +5,13 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QMouseEvent>
-#include <QSettings>
 #include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
 
 #include "page_factory.h"
+#include "tool_setting.h"
 #include "ui_mainwindow.h"
 
 namespace {
@@ -21,24 +21,6 @@ constexpr int kDeviceProductId = 0x0A19;
 // Loaded from the program's own folder; QLibrary adds the platform's suffix.
 constexpr char kLibraryBaseName[] = "/libqvxfwupdater";
 constexpr int kVersionBufferUnits = 260;
-
-// `name` among `names` without regard to letter case, as the INI reader
-// takes it on Windows; the exact spelling wins where several match. Empty
-// when none matches.
-QString nameAnyCase(const QStringList &names, const QString &name) {
-  if (names.contains(name)) return name;
-  for (const QString &candidate : names) {
-    if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
-  }
-  return QString();
-}
-
-// The text of key `name` in the current group, matched as above; empty when
-// the group has no such key.
-QString textAnyCase(const QSettings &settings, const QString &name) {
-  const QString key = nameAnyCase(settings.childKeys(), name);
-  return key.isEmpty() ? QString() : settings.value(key).toString();
-}
 
 // Field `index` of a dotted version; missing or not decimal counts as 0.
 int versionField(const QStringList &fields, int index) {
@@ -82,21 +64,17 @@ qint64 MainWindow::versionValue(const QString &version) {
 void MainWindow::checkToolSetting() {
   m_packageReady = false;
   m_iniPath = m_appFolder + QStringLiteral("/FW/ToolSetting.ini");
-  if (!QFileInfo(m_iniPath).isFile()) {
+  const std::optional<ToolSetting> setting = readToolSetting(m_iniPath);
+  if (!setting) {
     qDebug() << "\nCheck ToolSetting INI File ERROR!";
     return;
   }
   qDebug() << "Check ToolSetting INI File PASS";
-  QSettings settings(m_iniPath, QSettings::IniFormat);
-  const QString group = nameAnyCase(settings.childGroups(), QStringLiteral("KT900"));
-  settings.beginGroup(group.isEmpty() ? QStringLiteral("KT900") : group);
-  m_IniFW_VERSION = textAnyCase(settings, QStringLiteral("FW_VERSION"));
-  const QString binName = textAnyCase(settings, QStringLiteral("FW_FileName"));
-  qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << binName;
+  m_IniFW_VERSION = setting->fwVersion;
+  qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << setting->fwFileName;
   m_binPath = m_appFolder + QLatin1Char('/');
   qDebug() << "m_binPath->" << m_binPath;
-  const QString firmwarePath = m_appFolder + QStringLiteral("/FW/") + binName;
-  settings.endGroup();
+  const QString firmwarePath = m_appFolder + QStringLiteral("/FW/") + setting->fwFileName;
 
   const bool libraryLoaded = m_updater.loadLibrary(m_appFolder + QLatin1String(kLibraryBaseName));
   qDebug() << (libraryLoaded ? "DLL load is OK!" : "[ERROR] DLL load fail!");

@@ -7,8 +7,17 @@
 #include <QVBoxLayout>
 #include <QtTest>
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "mainwindow.h"
+#include "tool_setting.h"
 #include "tool_test_support.h"
 
 namespace {
@@ -52,6 +61,32 @@ class FirstExpose : public QObject {
   MainWindow &m_window;
 };
 
+// Reads the configuration at `path` on a thread of its own and waits for it
+// at most a few seconds, so that a read that blocks fails the test instead of
+// hanging it. A FIFO that held the reader is then opened for writing, which
+// lets the blocked open return.
+std::optional<std::optional<ToolSetting>> readWithinBound(const QString &path) {
+  std::packaged_task<std::optional<ToolSetting>()> task([path] { return readToolSetting(path); });
+  auto result = task.get_future();
+  std::thread reader(std::move(task));
+  const bool done = result.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!done) {
+    const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  reader.join();
+  if (!done) return std::nullopt;
+  return result.get();
+}
+
+// A valid configuration padded with comment lines to exactly `size` bytes.
+QByteArray paddedConfiguration(qint64 size) {
+  QByteArray text = "[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=kt900_main.bin\n";
+  while (text.size() < size) text += QByteArray(qMin<qint64>(size - text.size(), 80) - 1, ';') + "\n";
+  text.resize(static_cast<int>(size));
+  return text;
+}
+
 QPushButton *closeAppButton(MainWindow &window) {
   return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
 }
@@ -79,6 +114,8 @@ class MainWindowTest : public QObject {
   void deviceWithoutVersionTextIsOffered();
   void incompletePackageShowsNoDevicePage_data();
   void incompletePackageShowsNoDevicePage();
+  void unusableConfigurationReadsAsMissing_data();
+  void unusableConfigurationReadsAsMissing();
   void probeOpensTheKt900();
   void refreshWithoutDeviceShowsNoDevicePageAgain();
   void refreshFindsPluggedInDevice();
@@ -248,6 +285,43 @@ void MainWindowTest::incompletePackageShowsNoDevicePage() {
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
   // The library stays unloaded without a configuration: nothing probed it.
   if (!configuration) QCOMPARE(fake.calls("getDeviceCount"), 0);
+}
+
+void MainWindowTest::unusableConfigurationReadsAsMissing_data() {
+  QTest::addColumn<QString>("kind");
+  QTest::addColumn<bool>("usable");
+  QTest::newRow("FIFO without writer") << "fifo" << false;
+  QTest::newRow("folder") << "folder" << false;
+  QTest::newRow("link to /dev/zero") << "device" << false;
+  QTest::newRow("one byte over 1 MiB") << "over" << false;
+  QTest::newRow("exactly 1 MiB") << "bound" << true;
+}
+
+void MainWindowTest::unusableConfigurationReadsAsMissing() {
+  QFETCH(QString, kind);
+  QFETCH(bool, usable);
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
+  PackageFolder folder(QStringLiteral("1.0.0.5"), scriptedLibraryFolder());
+  const QString ini = folder.path() + QStringLiteral("/FW/ToolSetting.ini");
+  folder.removeConfiguration();
+  const QByteArray native = QFile::encodeName(ini);
+  if (kind == QLatin1String("fifo")) QCOMPARE(mkfifo(native.constData(), 0600), 0);
+  if (kind == QLatin1String("folder")) QVERIFY(QDir().mkdir(ini));
+  if (kind == QLatin1String("device")) QVERIFY(QFile::link(QStringLiteral("/dev/zero"), ini));
+  if (kind == QLatin1String("over")) folder.writeConfiguration(paddedConfiguration(kToolSettingMaxBytes + 1));
+  if (kind == QLatin1String("bound")) folder.writeConfiguration(paddedConfiguration(kToolSettingMaxBytes));
+
+  const auto setting = readWithinBound(ini);
+  QVERIFY2(setting.has_value(), "reading the configuration blocked");
+  QCOMPARE(setting->has_value(), usable);
+  if (usable) QCOMPARE((*setting)->fwVersion, QStringLiteral("1.0.0.5"));
+
+  MainWindow window(nullptr, folder.path());
+  QCOMPARE(shownPageName(window),
+           usable ? QStringLiteral("WidgetSuggestUpgrade") : QStringLiteral("WidgetNoDeviceDetected"));
+  // As for a missing file: the library is not even loaded, so nothing probes.
+  QCOMPARE(fake.calls("getDeviceCount") > 0, usable);
 }
 
 void MainWindowTest::probeOpensTheKt900() {
