@@ -5,6 +5,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 #include "sim/bus.h"
@@ -56,7 +57,10 @@ struct EneChip::Core : std::enable_shared_from_this<EneChip::Core> {
   unsigned generation = 0;  // endpoints of older generations are gone
   std::vector<uint8_t> regs = std::vector<uint8_t>(kRegisterSpace, 0);
   std::array<uint8_t, 5> id{};
-  std::vector<uint8_t> flash;
+  // Made on first use: most runs never reach a flash command, and the
+  // filler of an untouched image holds no version tag.
+  std::size_t flashSize = 0;
+  std::optional<std::vector<uint8_t>> flash;
   std::array<uint64_t, 2> busyUntil{};
   uint64_t transfers = 0;
   bool watchdogArmed = false;  // 0x48 written to 0x0600 since the last restart
@@ -69,6 +73,11 @@ struct EneChip::Core : std::enable_shared_from_this<EneChip::Core> {
   std::optional<uint32_t> badCell;
   bool enumerateFails = false;
 
+  std::vector<uint8_t>& Flash() {
+    // An older firmware, without a version tag.
+    if (!flash) flash = MakeImage(flashSize, "", 0xE7E);
+    return *flash;
+  }
   bool Transfer(unsigned endpointGeneration, const SetupPacket& setup, std::span<uint8_t> data);
   uint8_t ReadReg(uint32_t address) const;
   void RunCommand(int window);
@@ -193,28 +202,29 @@ void EneChip::Core::RunCommand(int window) {
   }
   const bool isProtected = std::any_of(kWriteProtect.begin(), kWriteProtect.end(), [&](uint32_t r) { return regs[r] != 0; });
   uint8_t* dataArea = &regs[kWindowData + base];
-  const auto writable = [&](uint32_t a) { return a < flash.size() && !isProtected && a != badCell; };
+  std::vector<uint8_t>& cells = Flash();
+  const auto writable = [&](uint32_t a) { return a < cells.size() && !isProtected && a != badCell; };
 
   uint32_t busyMs = 0;
   switch (block[7]) {
     case 0x11: {
       const uint32_t page = flashAddress & ~(kPage - 1);
       for (uint32_t a = page; a < page + kPage; ++a) {
-        if (writable(a)) flash[a] = 0xFF;
+        if (writable(a)) cells[a] = 0xFF;
       }
       busyMs = kEraseMs;
       break;
     }
     case 0x20:
       for (uint32_t i = 0; i < count; ++i) {
-        if (writable(flashAddress + i)) flash[flashAddress + i] &= dataArea[i];
+        if (writable(flashAddress + i)) cells[flashAddress + i] &= dataArea[i];
       }
       busyMs = kProgramMs;
       break;
     case 0x30:
       for (uint32_t i = 0; i < count; ++i) {
         const uint32_t a = flashAddress + i;
-        dataArea[i] = a < flash.size() ? flash[a] : 0xFF;
+        dataArea[i] = a < cells.size() ? cells[a] : 0xFF;
       }
       busyMs = kReadBackMs;
       break;
@@ -236,8 +246,8 @@ void EneChip::Core::Restart(Mode to) {
   if (to == Mode::Bootloader) {
     regs[kTargetId] = targetId;
     regs[kModeReg] = modeRegInBootloader;
-  } else if (flash.size() > kProtectedEnd) {
-    const std::span<const uint8_t> firmware(flash.data() + kProtectedEnd, flash.size() - kProtectedEnd);
+  } else if (flash && flash->size() > kProtectedEnd) {
+    const std::span<const uint8_t> firmware(flash->data() + kProtectedEnd, flash->size() - kProtectedEnd);
     if (const auto tag = FindVersionTag(firmware)) {
       if (const auto bytes = VersionBytes(*tag)) std::copy(bytes->begin(), bytes->end(), id.begin() + 1);
     }
@@ -259,9 +269,7 @@ EneChip::EneChip(const Scenario& scenario, Kt900& device, bool attached) : core_
   }
   if (scenario.Has("ene", "bad_cell")) c.badCell = static_cast<uint32_t>(scenario.GetInt("ene", "bad_cell", 0));
   c.enumerateFails = scenario.GetBool("ene", "enumerate_fails", false);
-  const auto flashSize = static_cast<std::size_t>(scenario.GetInt("ene", "flash_size", 0x20000));
-  // An older firmware, without a version tag.
-  c.flash = MakeImage(flashSize, "", 0xE7E);
+  c.flashSize = static_cast<std::size_t>(scenario.GetInt("ene", "flash_size", 0x20000));
   for (const uint32_t r : kWriteProtect) c.regs[r] = 0x01;
 
   if (!attached || !scenario.GetBool("ene", "present", true)) return;
@@ -289,7 +297,7 @@ bool EneChip::OnEnumerate(const std::string&) {
 
 std::optional<std::vector<uint8_t>> EneChip::ReadItem(std::string_view name) {
   std::lock_guard lock(core_->mutex);
-  if (name == "ene.flash") return core_->flash;
+  if (name == "ene.flash") return core_->Flash();
   if (name == "ene.mode") return std::vector<uint8_t>{static_cast<uint8_t>(core_->mode)};
   if (name == "ene.version") return std::vector<uint8_t>(core_->id.begin() + 1, core_->id.end());
   return std::nullopt;
