@@ -203,6 +203,7 @@ TEST_F(BadConfiguration, ProductBuildReadsItAsMissing) {
     CallerRun run;
     MakeBadConfig(run, row.kind);
     const fs::path state = run.root() / "state";
+    const auto started = fs::file_time_type::clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
       if (std::freopen((run.root() / "stdout.txt").c_str(), "w", stdout) == nullptr) std::_Exit(5);
@@ -223,12 +224,17 @@ TEST_F(BadConfiguration, ProductBuildReadsItAsMissing) {
     ExpectReadAsMissing(ReadText(run.root() / "stdout.txt"));
 
     // The log folder is the machine's when it may be written, else the state folder given.
+    // The machine's folder may still hold the log of an earlier process with
+    // the same ID: the child's is the one written since the child started
+    // (file times lag the clock by a tick, hence the second's grace).
     std::string log;
     for (const fs::path& folder :
          {fs::path("/var/lib/Quorvane/FirmwareUpdateTool"), state / "Quorvane" / "FirmwareUpdateTool"}) {
       std::error_code ec;
-      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().string().ends_with("-" + std::to_string(pid) + ".log")) log = ReadText(it->path());
+      for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->path().string().ends_with("-" + std::to_string(pid) + ".log")) continue;
+        if (it->last_write_time(ec) >= started - std::chrono::seconds(1)) log = ReadText(it->path());
+      }
     }
     ASSERT_NE(log.find("Entry [setFirmwareFilePathRun]"), std::string::npos) << "no log of the child";
     const std::string warning = "\tWARNING [package_config.cpp->setFirmwareFilePathRun:";
