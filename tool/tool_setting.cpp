@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QByteArray>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -28,8 +29,9 @@ QString textAnyCase(const QSettings &settings, const QString &name) {
   return key.isEmpty() ? QString() : settings.value(key).toString();
 }
 
-}  // namespace
-
+// The bytes of `path` when it is a regular file of at most `maxBytes`;
+// nothing for a missing or unreadable path, a folder, a FIFO, a device or a
+// larger file.
 std::optional<QByteArray> readBoundedRegularFile(const QString &path, qint64 maxBytes) {
   // O_NONBLOCK: a FIFO without writer, or a device, must not hold us in open.
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -45,9 +47,13 @@ std::optional<QByteArray> readBoundedRegularFile(const QString &path, qint64 max
   // read on to the bound and no further.
   QByteArray bytes = file.read(static_cast<qint64>(status.st_size) + 1);
   if (bytes.size() > status.st_size) bytes += file.read(maxBytes + 1 - bytes.size());
-  if (bytes.size() > maxBytes || file.error() != QFileDevice::NoError) return std::nullopt;
+  // A file that shrank while it was read is being rewritten: no half of it.
+  if (bytes.size() < status.st_size || bytes.size() > maxBytes || file.error() != QFileDevice::NoError)
+    return std::nullopt;
   return bytes;
 }
+
+}  // namespace
 
 std::optional<ToolSetting> readToolSetting(const QString &path) {
   const std::optional<QByteArray> bytes = readBoundedRegularFile(path, kToolSettingMaxBytes);

@@ -9,7 +9,6 @@
 #ifndef KT731N2_TOOL_SETTING_H
 #define KT731N2_TOOL_SETTING_H
 
-#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -21,15 +20,9 @@ struct ToolSetting {
   QString fwFileName;  // empty when the key is absent
 };
 
-// The bytes of `path` when it is a regular file of at most `maxBytes`;
-// nothing for a missing or unreadable path, a folder, a FIFO, a device or a
-// larger file.
-std::optional<QByteArray> readBoundedRegularFile(const QString &path, qint64 maxBytes);
-
 // Reads ToolSetting.ini at `path`. The group and the keys are matched without
-// regard to letter case, as the library reads them (the
-// INI reader of Windows); the exact spelling wins where several match. Nothing when the file
-// reads as missing (see above).
+// regard to letter case, as the library reads them; the exact spelling wins
+// where several match. Nothing when the file reads as missing (see above).
 std::optional<ToolSetting> readToolSetting(const QString &path);
 
 #endif  // KT731N2_TOOL_SETTING_H
