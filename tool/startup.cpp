@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "mainwindow.h"
+#include "startup_warmup.h"
 
 namespace {
 
@@ -51,7 +52,13 @@ QFont applicationFontFor(const QFont &base, const QString &localeName, int logic
   return font;
 }
 
-int runTool(QApplication &app) {
+int runTool(QApplication &app, FontWarmup &fonts) {
+  // Decoded while the lock is taken and the translation loads, on two
+  // threads; joined on every way out of here, before the application
+  // object goes.
+  PictureDecoding windowPictureDecoding(windowPictures());
+  PictureDecoding pagePictureDecoding(startPagePictures());
+
   QLockFile lock(QDir::temp().absoluteFilePath(QLatin1String(kInstanceLockName)));
   if (!lock.tryLock(100)) {
     auto *box = new QMessageBox;
@@ -67,10 +74,16 @@ int runTool(QApplication &app) {
   (void)translator.load(translationFileForLocale(), QString(), QString(), QString());
   QCoreApplication::installTranslator(&translator);
 
+  fonts.waitForConfiguration();
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
+  fonts.prepare(QApplication::font());
 
+  windowPictureDecoding.provideToPixmapCache();
+  pagePictureDecoding.provideToPixmapCache();
   MainWindow window;
   window.show();
+  // Done by now: the window's first text needed what it prepared.
+  fonts.finish();
   return app.exec();
 }

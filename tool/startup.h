@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QString>
 
+class FontWarmup;
 class QApplication;
 
 // Name of the single-instance lock file in the temporary folder.
@@ -21,7 +22,8 @@ QString translationFileForLocale();
 QFont applicationFontFor(const QFont &base, const QString &localeName, int logicalDpiX);
 
 // Everything after the application object is made; returns the exit code
-// (1 when another instance runs).
-int runTool(QApplication &app);
+// (1 when another instance runs). `fonts` is waited for before the first font
+// is resolved, and finished before this returns.
+int runTool(QApplication &app, FontWarmup &fonts);
 
 #endif  // KT731N2_STARTUP_H

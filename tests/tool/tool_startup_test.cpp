@@ -3,11 +3,15 @@
 #include <QApplication>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QPixmapCache>
 #include <QTimer>
 #include <QtTest>
 
 #include "mainwindow.h"
 #include "startup.h"
+#include "startup_warmup.h"
 
 class ToolStartupTest : public QObject {
   Q_OBJECT
@@ -23,6 +27,11 @@ class ToolStartupTest : public QObject {
   void fontWithoutDpiKeepsDefaultSize();
   void secondInstanceIsRefused();
   void firstInstanceHoldsTheLockUntilItEnds();
+  void decodedPicturesAreTheOnesTheFormsLoad();
+  void missingPictureIsLeftToTheForms();
+  void windowLooksTheSameWithDecodedPictures();
+  void fontWarmupEndsOnEveryPath_data();
+  void fontWarmupEndsOnEveryPath();
 
  private:
   QTemporaryDir m_temp;  // the lock file goes here, not into the real temp folder
@@ -106,7 +115,8 @@ void ToolStartupTest::secondInstanceIsRefused() {
     shownIcon = box->icon();
     box->accept();
   });
-  QCOMPARE(runTool(*qApp), 1);
+  FontWarmup fonts;
+  QCOMPARE(runTool(*qApp, fonts), 1);
   QCOMPARE(shownIcon, QMessageBox::Warning);
   QCOMPARE(shownText, QStringLiteral("The application is already running.\n"
                                      "Allowed to run only one instance of the application."));
@@ -130,10 +140,84 @@ void ToolStartupTest::firstInstanceHoldsTheLockUntilItEnds() {
       }
     }
   });
-  QCOMPARE(runTool(*qApp), 0);
+  FontWarmup fonts;
+  QCOMPARE(runTool(*qApp, fonts), 0);
   QVERIFY(windowShown);
   QVERIFY(lockedWhileRunning);
   QVERIFY(!QFile::exists(lockPath));  // released when the tool ended
+}
+
+void ToolStartupTest::decodedPicturesAreTheOnesTheFormsLoad() {
+  QPixmapCache::clear();
+  const QStringList paths = windowPictures() + startPagePictures();
+  // What the forms and style sheets get when they decode a picture themselves.
+  QList<QImage> ownDecodes;
+  for (const QString &path : paths) ownDecodes.append(QPixmap(path).toImage());
+  QPixmapCache::clear();
+
+  PictureDecoding decoding(paths);
+  QCOMPARE(decoding.provideToPixmapCache(), paths.size());
+  for (int i = 0; i < paths.size(); ++i) {
+    QPixmap cached;
+    QVERIFY2(QPixmapCache::find(pixmapCacheKey(paths[i]), &cached), qPrintable(paths[i]));
+    // Loading by name takes the very pixmap that was cached, not a new decode.
+    QCOMPARE(QPixmap(paths[i]).cacheKey(), cached.cacheKey());
+    QCOMPARE(cached.toImage(), ownDecodes[i]);
+  }
+  QPixmapCache::clear();
+}
+
+void ToolStartupTest::missingPictureIsLeftToTheForms() {
+  QPixmapCache::clear();
+  const QString missing = QStringLiteral(":/images/no_such_picture.png");
+  PictureDecoding decoding({missing, QStringLiteral(":/images/logo_QVX.png")});
+  QCOMPARE(decoding.provideToPixmapCache(), 1);
+  QVERIFY(!QPixmapCache::find(pixmapCacheKey(missing), nullptr));
+  QVERIFY(QPixmap(missing).isNull());
+  QPixmapCache::clear();
+}
+
+void ToolStartupTest::windowLooksTheSameWithDecodedPictures() {
+  // Without a package the window opens on the no-device page, which shares
+  // the logo and buttons with the others.
+  const auto grabWindow = [this] {
+    MainWindow window(nullptr, m_temp.path());
+    return window.grab().toImage();
+  };
+  QPixmapCache::clear();
+  const QImage decodedByTheForms = grabWindow();
+  QPixmapCache::clear();
+  PictureDecoding windowDecoding(windowPictures());
+  PictureDecoding pageDecoding(startPagePictures());
+  QVERIFY(windowDecoding.provideToPixmapCache() > 0);
+  QVERIFY(pageDecoding.provideToPixmapCache() > 0);
+  QCOMPARE(grabWindow(), decodedByTheForms);
+  QPixmapCache::clear();
+}
+
+void ToolStartupTest::fontWarmupEndsOnEveryPath_data() {
+  QTest::addColumn<int>("fontsHanded");
+  QTest::addColumn<int>("finishes");
+  QTest::newRow("never handed a font") << 0 << 0;
+  QTest::newRow("handed a font") << 1 << 0;
+  QTest::newRow("handed twice, finished twice") << 2 << 2;
+}
+
+// Each path ends (no thread left waiting), and the font the GUI thread then
+// resolves is one the font database lists.
+void ToolStartupTest::fontWarmupEndsOnEveryPath() {
+  QFETCH(int, fontsHanded);
+  QFETCH(int, finishes);
+  const QFont font = applicationFontFor(QApplication::font(), QStringLiteral("en_US"), 96);
+  {
+    FontWarmup fonts;
+    fonts.waitForConfiguration();
+    for (int i = 0; i < fontsHanded; ++i) fonts.prepare(font);
+    for (int i = 0; i < finishes; ++i) fonts.finish();
+  }
+  const QString resolved = QFontInfo(font).family();
+  QVERIFY(!resolved.isEmpty());
+  QVERIFY2(QFontDatabase().families().contains(resolved), qPrintable(resolved));
 }
 
 QTEST_MAIN(ToolStartupTest)

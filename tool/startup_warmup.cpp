@@ -1,0 +1,124 @@
+#include "startup_warmup.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPixmapCache>
+
+FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
+  worker_ = std::async(std::launch::async, [this, font = font_.get_future()]() mutable {
+    (void)FcInit();
+    configured_.set_value();
+    const std::optional<FontRequest> request = font.get();
+    if (!request) return;
+    // A font of this thread's own: a copy of the GUI thread's would share
+    // the engines Qt caches inside it with that thread.
+    QFont own(request->family);
+    if (request->pointSize > 0) own.setPointSizeF(request->pointSize);
+    // Text in the Latin script, as most of every page: its engine asks for
+    // the same substitutes as the GUI thread's will.
+    (void)QFontMetrics(own).horizontalAdvance(QStringLiteral("Firmware"));
+  });
+}
+
+FontWarmup::~FontWarmup() { finish(); }
+
+void FontWarmup::waitForConfiguration() { configuredReady_.wait(); }
+
+void FontWarmup::prepare(const QFont &font) {
+  if (fontHanded_) return;
+  fontHanded_ = true;
+  font_.set_value(FontRequest{font.family(), font.pointSizeF()});
+}
+
+void FontWarmup::finish() {
+  if (!worker_.valid()) return;
+  if (!fontHanded_) {
+    fontHanded_ = true;
+    font_.set_value(std::nullopt);
+  }
+  worker_.get();
+}
+
+QStringList windowPictures() {
+  return {
+      QStringLiteral(":/images/img_bg.png"),
+      QStringLiteral(":/images/btn_closed_n.png"),
+      QStringLiteral(":/images/btn_closed_d.png"),
+      QStringLiteral(":/images/btn_closed_c.png"),
+  };
+}
+
+QStringList startPagePictures() {
+  // The pages the window opens on when it finds the device: upgrade offer,
+  // downgrade and latest version. The no-device page has a larger picture
+  // of its own, not worth the wait when that page is not shown.
+  return {
+      QStringLiteral(":/images/logo_QVX.png"),
+      QStringLiteral(":/images/btn_t_c_c.png"),
+      QStringLiteral(":/images/btn_t_c_d.png"),
+      QStringLiteral(":/images/btn_t_o_c_n.png"),
+      QStringLiteral(":/images/btn_t_o_c_d.png"),
+      QStringLiteral(":/images/btn_t_o_c_c.png"),
+      QStringLiteral(":/images/ico_info.png"),
+      QStringLiteral(":/images/ico_warning.png"),
+  };
+}
+
+namespace {
+
+// Each byte of the value as it lies in memory, low nibble first, as
+// QPixmap writes the numbers of its cache key.
+template <typename T>
+void appendKeyHex(QString &key, T value) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  const auto *bytes = reinterpret_cast<const unsigned char *>(&value);
+  for (size_t i = 0; i < sizeof value; ++i) {
+    key += QLatin1Char(kDigits[bytes[i] & 0xf]);
+    key += QLatin1Char(kDigits[bytes[i] >> 4]);
+  }
+}
+
+}  // namespace
+
+QString pixmapCacheKey(const QString &path) {
+  const QFileInfo info(path);
+  QString key = QLatin1String("qt_pixmap") + info.absoluteFilePath();
+  appendKeyHex(key, static_cast<uint>(info.lastModified().toSecsSinceEpoch()));
+  appendKeyHex(key, static_cast<quint64>(info.size()));
+  appendKeyHex(key, static_cast<uint>(0));  // the pixel type of a pixmap, not of a bitmap
+  return key;
+}
+
+PictureDecoding::PictureDecoding(const QStringList &paths)
+    : decoded_(std::async(std::launch::async, [paths] {
+        std::vector<std::pair<QString, QImage>> images;
+        for (const QString &path : paths) {
+          // Named as PNG, the reader takes Qt's own decoder at once instead
+          // of loading every image plugin to ask it about the data first.
+          QImage image = QImageReader(path, "png").read();
+          if (image.isNull()) continue;
+          // Into the 32-bit form a pixmap keeps, so that making the pixmap
+          // on the GUI thread finds little or nothing left to convert.
+          const QImage::Format pixmapForm =
+              image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+          image = std::move(image).convertToFormat(pixmapForm);
+          images.emplace_back(path, std::move(image));
+        }
+        return images;
+      })) {}
+
+PictureDecoding::~PictureDecoding() {
+  if (decoded_.valid()) decoded_.wait();
+}
+
+int PictureDecoding::provideToPixmapCache() {
+  if (!decoded_.valid()) return 0;
+  std::vector<std::pair<QString, QImage>> images = decoded_.get();
+  for (auto &[path, image] : images) QPixmapCache::insert(pixmapCacheKey(path), QPixmap::fromImage(std::move(image)));
+  return static_cast<int>(images.size());
+}
