@@ -98,9 +98,12 @@ PictureDecoding::PictureDecoding(const QStringList &paths)
     : decoded_(std::async(std::launch::async, [paths] {
         std::vector<std::pair<QString, QImage>> images;
         for (const QString &path : paths) {
-          // Named as PNG, the reader takes Qt's own decoder at once instead
-          // of loading every image plugin to ask it about the data first.
-          QImage image = QImageReader(path, "png").read();
+          // Named as PNG and not left to guess, the reader takes Qt's own
+          // decoder at once instead of loading every image-format plugin to
+          // ask it about the data first.
+          QImageReader reader(path, "png");
+          reader.setAutoDetectImageFormat(false);
+          QImage image = reader.read();
           if (image.isNull()) continue;
           // Into the 32-bit form a pixmap keeps, so that making the pixmap
           // on the GUI thread finds little or nothing left to convert.
