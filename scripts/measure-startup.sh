@@ -6,7 +6,8 @@
 # 1. startup_bench (tests/bench/startup_bench.cpp) alternates the two programs
 #    20 times and reports both mean times and their ratio;
 # 2. valgrind's callgrind counts the instructions each program executes up to
-#    its first frame, and keeps the profiles for callgrind_annotate.
+#    its first frame, in all and on its GUI thread (the tool does part of its
+#    start on helper threads), and keeps the profiles for callgrind_annotate.
 # Both preload tests/bench/first_frame_hook.cpp, which ends a program at its
 # first painted frame. The tool starts from a folder laid out as installed:
 # the simulator build of the library beside it and a package for the
@@ -32,17 +33,21 @@ printf '[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=KT900_main.bin\n' >"$work/tool/
 printf 'image' >"$work/tool/FW/KT900_main.bin"
 printf '[host]\nappdata = appdata\n' >"$work/tool/kt900-sim.ini"
 
-# Prints the instructions that `program` executes up to its first frame.
+# Prints the instructions that `program` executes up to its first frame, in
+# all threads and then on its first (GUI) thread; one profile per thread.
 count() {
   local name="$1" program="$2"
   QT_QPA_PLATFORM=offscreen TMPDIR="$work/tmp" LD_PRELOAD="$build/tests/libkt900_first_frame_hook.so" \
-    valgrind --tool=callgrind --callgrind-out-file="$work/$name.callgrind" --log-file="$work/$name.valgrind" \
-    "$program" >/dev/null 2>&1 || true
+    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/$name.callgrind" \
+    --log-file="$work/$name.valgrind" "$program" >/dev/null 2>&1 || true
   rm -f "$work/tmp/"*.lock
   grep -o 'Collected : [0-9]*' "$work/$name.valgrind" | grep -o '[0-9]*$'
+  grep -m1 '^summary:' "$work/$name.callgrind-01" | grep -o '[0-9]*$'
 }
-bare=$(count bare "$build/tests/kt900_bare_window")
-tool=$(count tool "$work/tool/KT731N2FwUpdateTool")
+read -r -d '' bare bareGui < <(count bare "$build/tests/kt900_bare_window") || true
+read -r -d '' tool toolGui < <(count tool "$work/tool/KT731N2FwUpdateTool") || true
 printf 'instructions to the first frame: bare window %d M, tool %d M, ratio %.2f\n' \
   $((bare / 1000000)) $((tool / 1000000)) "$(awk "BEGIN { print $tool / $bare }")"
-echo "profiles: $work/bare.callgrind, $work/tool.callgrind (callgrind_annotate)"
+printf 'on the GUI thread: bare window %d M, tool %d M, ratio %.2f\n' \
+  $((bareGui / 1000000)) $((toolGui / 1000000)) "$(awk "BEGIN { print $toolGui / $bareGui }")"
+echo "profiles: $work/bare.callgrind-*, $work/tool.callgrind-* (callgrind_annotate; -01 is the GUI thread)"

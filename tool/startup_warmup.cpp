@@ -8,21 +8,27 @@
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
+#include <system_error>
 
 FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
-  worker_ = std::async(std::launch::async, [this, font = font_.get_future()]() mutable {
-    (void)FcInit();
+  try {
+    worker_ = std::async(std::launch::async, [this, font = font_.get_future()]() mutable {
+      (void)FcInit();
+      configured_.set_value();
+      const std::optional<FontRequest> request = font.get();
+      if (!request) return;
+      // A font of this thread's own: a copy of the GUI thread's would share
+      // the engines Qt caches inside it with that thread.
+      QFont own(request->family);
+      if (request->pointSize > 0) own.setPointSizeF(request->pointSize);
+      // Text in the Latin script, as most of every page: its engine asks for
+      // the same substitutes as the GUI thread's will.
+      (void)QFontMetrics(own).horizontalAdvance(QStringLiteral("Firmware"));
+    });
+  } catch (const std::system_error &) {
+    // No thread to be had: the GUI thread loads the fonts itself.
     configured_.set_value();
-    const std::optional<FontRequest> request = font.get();
-    if (!request) return;
-    // A font of this thread's own: a copy of the GUI thread's would share
-    // the engines Qt caches inside it with that thread.
-    QFont own(request->family);
-    if (request->pointSize > 0) own.setPointSizeF(request->pointSize);
-    // Text in the Latin script, as most of every page: its engine asks for
-    // the same substitutes as the GUI thread's will.
-    (void)QFontMetrics(own).horizontalAdvance(QStringLiteral("Firmware"));
-  });
+  }
 }
 
 FontWarmup::~FontWarmup() { finish(); }
@@ -94,26 +100,37 @@ QString pixmapCacheKey(const QString &path) {
   return key;
 }
 
-PictureDecoding::PictureDecoding(const QStringList &paths)
-    : decoded_(std::async(std::launch::async, [paths] {
-        std::vector<std::pair<QString, QImage>> images;
-        for (const QString &path : paths) {
-          // Named as PNG and not left to guess, the reader takes Qt's own
-          // decoder at once instead of loading every image-format plugin to
-          // ask it about the data first.
-          QImageReader reader(path, "png");
-          reader.setAutoDetectImageFormat(false);
-          QImage image = reader.read();
-          if (image.isNull()) continue;
-          // Into the 32-bit form a pixmap keeps, so that making the pixmap
-          // on the GUI thread finds little or nothing left to convert.
-          const QImage::Format pixmapForm =
-              image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-          image = std::move(image).convertToFormat(pixmapForm);
-          images.emplace_back(path, std::move(image));
-        }
-        return images;
-      })) {}
+namespace {
+
+std::vector<std::pair<QString, QImage>> decodePictures(const QStringList &paths) {
+  std::vector<std::pair<QString, QImage>> images;
+  for (const QString &path : paths) {
+    // Named as PNG and not left to guess, the reader takes Qt's own decoder
+    // at once instead of loading every image-format plugin to ask it about
+    // the data first.
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    QImage image = reader.read();
+    if (image.isNull()) continue;
+    // Into the 32-bit form a pixmap keeps, so that making the pixmap on the
+    // GUI thread finds little or nothing left to convert.
+    const QImage::Format pixmapForm =
+        image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    image = std::move(image).convertToFormat(pixmapForm);
+    images.emplace_back(path, std::move(image));
+  }
+  return images;
+}
+
+}  // namespace
+
+PictureDecoding::PictureDecoding(const QStringList &paths) {
+  try {
+    decoded_ = std::async(std::launch::async, decodePictures, paths);
+  } catch (const std::system_error &) {
+    // No thread to be had: the forms decode their pictures themselves.
+  }
+}
 
 PictureDecoding::~PictureDecoding() {
   if (decoded_.valid()) decoded_.wait();

@@ -54,7 +54,9 @@ QStringList windowPictures();
 QStringList startPagePictures();
 
 // The key under which QPixmap(path) looks the file's pixmap up in
-// QPixmapCache before it decodes the file itself.
+// QPixmapCache before it decodes the file itself, made as Qt 5 makes it. A Qt
+// that made it otherwise would only miss the cache: the forms would then
+// decode the pictures themselves, to the same look.
 QString pixmapCacheKey(const QString &path);
 
 // Decodes PNG pictures on a helper thread and hands them to QPixmapCache on
