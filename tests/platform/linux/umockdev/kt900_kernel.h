@@ -1,0 +1,75 @@
+// The simulated KT900 seen through an emulated Linux kernel (umockdev): sysfs
+// records, /dev/video, /dev/hidraw and /dev/bus/usb nodes, whose ioctls,
+// writes and USB request blocks reach the chip models of sim/. The process
+// must run under umockdev-wrapper.
+//
+// A mirror thread follows the simulated bus: when the MCU switches into a
+// loader or the ENE chip restarts, the old USB device leaves the emulated
+// kernel and the new one arrives under a new address, with uevents, as on a
+// real bus.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/kt900.h"
+#include "sim/scenario.h"
+
+namespace kt900_kernel {
+
+// Faults of the kernel itself, as opposed to the chip models' own.
+struct KernelFaults {
+  // USB product IDs whose device nodes (hidraw and usbfs) refuse to open.
+  std::vector<uint16_t> deniedProducts;
+  // The ENE chip's Nth vendor control transfer (from 1) ends as the kernel
+  // ends it when the device leaves: the URB completes with -ENODEV, and
+  // every later request on that node fails with ENODEV.
+  int eneGoneAtTransfer = 0;
+  // The ENE chip's Nth vendor control transfer stalls (-EPIPE).
+  int eneStallAtTransfer = 0;
+};
+
+// What crossed the emulated kernel.
+struct Traffic {
+  std::atomic<int> msOs10StringRequests{0};  // GET_DESCRIPTOR string 0xEE
+  std::atomic<int> msOs20SetRequests{0};     // the MS OS 2.0 vendor request
+  std::atomic<int> bosRequests{0};
+  std::atomic<int> hubOpens{0};
+  std::atomic<int> hidrawWrites{0};
+  std::atomic<int> hidrawSetOutputIoctls{0};
+  std::atomic<int> hidrawGetInputIoctls{0};
+  std::atomic<int> eneVendorTransfers{0};
+  // Per USB device (vvvv:pppp@address): the MS OS descriptor requests it got.
+  std::map<std::string, int> msOsRequestsByDevice() const;
+
+  mutable std::mutex mutex;
+  std::map<std::string, int> msOsRequests;
+};
+
+class Kt900Kernel {
+ public:
+  // Builds the simulated device from `scenario` and the emulated kernel
+  // around it: a root hub, the KT900 (capture node), and whatever the chip
+  // models show on their bus now.
+  explicit Kt900Kernel(const std::string& scenario, KernelFaults faults = {});
+  ~Kt900Kernel();
+  Kt900Kernel(const Kt900Kernel&) = delete;
+  Kt900Kernel& operator=(const Kt900Kernel&) = delete;
+
+  sim::Kt900& device();
+  const Traffic& traffic() const;
+  // Binds the test SDK beside the product library to the simulated RTK chip.
+  // false: the stand-in library could not be loaded.
+  static bool BindRtkSdk(const std::string& sdkLibraryPath);
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace kt900_kernel
