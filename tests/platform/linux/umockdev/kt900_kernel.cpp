@@ -35,6 +35,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint16_t kEneVendor = 0x0CF2;
+constexpr uint16_t kEneBootloaderProduct = 0x7501;
 constexpr uint8_t kMsOs20VendorCode = 0x20;
 constexpr uint8_t kDescriptorDevice = 1, kDescriptorConfig = 2, kDescriptorString = 3, kDescriptorBos = 0x0F;
 
@@ -206,6 +207,7 @@ struct Node {
   std::mutex mutex;
   std::map<UMockdevIoctlClient*, std::deque<UMockdevIoctlData*>> reapable;
   bool gone = false;  // a kernel fault took it away
+  std::atomic<int> vendorTransfers{0};
 };
 
 struct MirroredDevice {
@@ -291,7 +293,7 @@ gboolean OnHidrawWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer
   Node& node = *static_cast<Node*>(userData);
   node.state->FollowRealClock();
   UMockdevIoctlData* arg = umockdev_ioctl_client_get_arg(client);
-  node.state->traffic.hidrawWrites++;
+  const int writes = ++node.state->traffic.hidrawWrites;
   const auto endpoint = sim::Device().bus().FindHid(node.busPath);
   if (endpoint == nullptr) {
     Complete(client, -1, ENODEV);
@@ -302,7 +304,8 @@ gboolean OnHidrawWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer
     Complete(client, -1, EPIPE);
     return TRUE;
   }
-  CollectInterruptReport(node, *endpoint);
+  const int silentAfter = node.state->faults.silentHidrawAfterWrites;
+  if (silentAfter == 0 || writes <= silentAfter) CollectInterruptReport(node, *endpoint);
   Complete(client, static_cast<long>(report.size()), 0);
   return TRUE;
 }
@@ -397,10 +400,13 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
   if ((setup.bmRequestType & 0x60) != 0x40 || !node.ene) return Completion::Stall;
 
   // The ENE chip's register window.
-  const int index = ++traffic.eneVendorTransfers;
+  traffic.eneVendorTransfers++;
+  const int index = ++node.vendorTransfers;
   const KernelFaults& faults = node.state->faults;
-  if (index == faults.eneGoneAtTransfer) return Completion::Gone;
-  if (index == faults.eneStallAtTransfer) return Completion::Stall;
+  if (node.spec.productId == kEneBootloaderProduct) {
+    if (index == faults.bootloaderGoneAtTransfer) return Completion::Gone;
+    if (index == faults.bootloaderStallAtTransfer) return Completion::Stall;
+  }
   const auto endpoint = sim::Device().bus().FindUsb(node.busPath);
   if (endpoint == nullptr) return Completion::Gone;
   if (!endpoint->ControlTransfer(setup, data)) return Completion::Stall;
@@ -642,17 +648,18 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
       fcntl(node->deviceFd, F_SETFL, fcntl(node->deviceFd, F_GETFL) | O_NONBLOCK);
     }
   };
-  attach(usb, false);
-  for (Node* hidraw : hidraws) attach(hidraw, true);
-  const auto denied = [&](uint16_t productId) {
-    return std::find(faults.deniedProducts.begin(), faults.deniedProducts.end(), productId) !=
-           faults.deniedProducts.end();
-  };
-  if (denied(spec.productId)) {
-    const std::string root = umockdev_testbed_get_root_dir(testbed);
-    for (const auto& n : nodes) {
-      if (n->label == label && n->devnode.starts_with("/dev/")) chmod((root + n->devnode).c_str(), 0);
-    }
+  const bool denied = std::find(faults.deniedProducts.begin(), faults.deniedProducts.end(), spec.productId) !=
+                      faults.deniedProducts.end();
+  if (denied) {
+    // No access for anyone without the right to override it. Left without a
+    // handler: an open that fails never reaches one.
+    gchar* root = umockdev_testbed_get_root_dir(testbed);
+    chmod((std::string(root) + usb->devnode).c_str(), 0);
+    for (Node* hidraw : hidraws) chmod((std::string(root) + hidraw->devnode).c_str(), 0);
+    g_free(root);
+  } else {
+    attach(usb, false);
+    for (Node* hidraw : hidraws) attach(hidraw, true);
   }
   umockdev_testbed_uevent(testbed, device.syspath.c_str(), "add");
   for (const auto& child : device.childSyspaths) umockdev_testbed_uevent(testbed, child.c_str(), "add");

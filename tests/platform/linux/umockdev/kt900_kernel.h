@@ -25,12 +25,15 @@ namespace kt900_kernel {
 struct KernelFaults {
   // USB product IDs whose device nodes (hidraw and usbfs) refuse to open.
   std::vector<uint16_t> deniedProducts;
-  // The ENE chip's Nth vendor control transfer (from 1) ends as the kernel
-  // ends it when the device leaves: the URB completes with -ENODEV, and
-  // every later request on that node fails with ENODEV.
-  int eneGoneAtTransfer = 0;
-  // The ENE chip's Nth vendor control transfer stalls (-EPIPE).
-  int eneStallAtTransfer = 0;
+  // The Nth vendor control transfer (from 1) to the ENE chip's bootloader
+  // ends as the kernel ends it when the device leaves: the URB completes with
+  // -ENODEV, and every later request on that node fails with ENODEV.
+  int bootloaderGoneAtTransfer = 0;
+  // The Nth vendor control transfer to the ENE chip's bootloader stalls (-EPIPE).
+  int bootloaderStallAtTransfer = 0;
+  // After this many output reports on hidraw nodes (0: never), the device
+  // sends no more input reports: every read times out.
+  int silentHidrawAfterWrites = 0;
 };
 
 // What crossed the emulated kernel.

@@ -5,6 +5,8 @@
 // waits in real time, so the cases run in parallel.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,11 +35,27 @@ const std::string kOlderDevice = "[ldrom]\nerase_ms = 200\n";
 // Every part but the MCU at the package's versions.
 const std::string kOnlyMcuOlder =
     "[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[ene]\nversion = 1,7,2,31\n[ldrom]\nerase_ms = 200\n";
+// Every part at the package's versions.
+const std::string kCurrentDevice =
+    "[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[ene]\nversion = 1,7,2,31\n[mcu]\nversion = 1,0,0,12\n";
 // Every part but the ENE chip at the package's versions.
 const std::string kOnlyEneOlder = "[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[mcu]\nversion = 1,0,0,12\n";
 
 const char* const kIspPath = "MCU FW update using new hub ic or old ld rom!";
 const char* const kApromPath = "MCU FW update using old hub ic and new ld rom!";
+const Bytes kMcuUpdated{1, 0, 0, 12};
+// The external-MCU command that makes the MCU show its update interface.
+const Bytes kSwitchCommand{2, 0x19, 0xC0};
+
+// Without the right to override file permissions, as a user without the udev
+// rule runs; a no-op for a process that never had it.
+bool DropFileAccessOverride() {
+  __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct data[2] = {};
+  if (syscall(SYS_capget, &header, data) != 0) return false;
+  for (const int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) data[cap / 32].effective &= ~(1u << (cap % 32));
+  return syscall(SYS_capset, &header, data) == 0;
+}
 
 // The exported functions of the product library, by name.
 struct Product {
@@ -155,8 +173,10 @@ class ProductOnEmulatedKernel : public ::testing::Test {
   std::vector<int> progress_;
 };
 
-TEST_F(ProductOnEmulatedKernel, FindsTheKt900AndReadsItsVersions) {
-  kt900_kernel::Kt900Kernel kernel(kOlderDevice);
+// Every part at the package's versions: nothing is due only when all four
+// versions were read right, through the SDK and over usbfs.
+TEST_F(ProductOnEmulatedKernel, FindsTheKt900AndReadsEveryVersionSoThatNothingIsDue) {
+  kt900_kernel::Kt900Kernel kernel(kCurrentDevice);
   const Product product;
   ASSERT_TRUE(product.complete()) << dlerror();
   ASSERT_EQ(product.getDeviceCount(), 1);
@@ -164,9 +184,20 @@ TEST_F(ProductOnEmulatedKernel, FindsTheKt900AndReadsItsVersions) {
   ASSERT_TRUE(product.getDeviceFullNameByIndex(0, name));
   EXPECT_NE(Narrow(name).find("vid_3b6d&pid_0a19"), std::string::npos) << Narrow(name);
   ASSERT_TRUE(product.openDevice(0x3B6D, 0x0A19));
+  EXPECT_GT(kernel.traffic().eneVendorTransfers.load(), 0);  // the ENE version, over usbfs
   char16_t version[260] = {};
   ASSERT_TRUE(product.getDeviceFwVer(version));
-  EXPECT_EQ(Narrow(version), "1.0.0.1");
+  EXPECT_EQ(Narrow(version), "1.0.0.5");
+
+  const Bytes eneFlash = Item("ene.flash");
+  EXPECT_TRUE(Update(product));
+  EXPECT_EQ(Item("ene.flash"), eneFlash);
+  EXPECT_TRUE(Item("rtk.main.flash").empty());
+  EXPECT_TRUE(Item("rtk.rescue.flash").empty());
+  const Bytes commands = Item("mcu.commands");
+  EXPECT_EQ(std::search(commands.begin(), commands.end(), kSwitchCommand.begin(), kSwitchCommand.end()),
+            commands.end());
+  EXPECT_EQ(kernel.traffic().hidrawWrites.load() + kernel.traffic().hidrawSetOutputIoctls.load(), 0);
 }
 
 TEST_F(ProductOnEmulatedKernel, UpdatesEveryPartWithTheMcuThroughTheIspLoader) {
@@ -177,12 +208,122 @@ TEST_F(ProductOnEmulatedKernel, UpdatesEveryPartWithTheMcuThroughTheIspLoader) {
   EXPECT_TRUE(EneFlashHoldsImage());
   EXPECT_EQ(Item("ene.version"), (Bytes{1, 7, 2, 31}));
   EXPECT_TRUE(StartsWith(Item("mcu.aprom"), package_.mcu));
-  EXPECT_EQ(Item("mcu.version"), (Bytes{1, 0, 0, 12}));
+  EXPECT_EQ(Item("mcu.version"), kMcuUpdated);
   EXPECT_EQ(Item("rtk.main.flash"), package_.fw);
   EXPECT_EQ(Item("rtk.rescue.flash"), package_.rescue);
   EXPECT_EQ(Item("rtk.edid_index"), Bytes{2});
   EXPECT_EQ(RecordsWith(kIspPath), 1);
+  EXPECT_GT(kernel.traffic().hidrawWrites.load(), 0);  // the ISP loader takes interrupt-out reports
   EXPECT_EQ(product.getBurningProgress(), 100);
 }
+
+// The application interface the MCU shows decides the product ID the APROM
+// updater finds; the sequence probes e2c4 before e731, fa19 first of all.
+class ApromUpdate : public ProductOnEmulatedKernel {
+ protected:
+  void UpdateThrough(const char* shows) {
+    kt900_kernel::Kt900Kernel kernel(kOnlyMcuOlder + "[mcu]\nswitch_shows = " + shows + "\n");
+    const Product product;
+    ASSERT_TRUE(product.complete()) << dlerror();
+    EXPECT_TRUE(Update(product));
+    EXPECT_EQ(RecordsWith(kApromPath), 1);
+    EXPECT_EQ(RecordsWith(kIspPath), 0);
+    EXPECT_TRUE(StartsWith(Item("mcu.aprom"), package_.mcu));
+    EXPECT_EQ(Item("mcu.version"), kMcuUpdated);
+    // Output reports as SET_REPORT(Output), input reports fetched with GET_REPORT.
+    const auto& traffic = kernel.traffic();
+    EXPECT_GT(traffic.hidrawSetOutputIoctls.load() + traffic.hidrawWrites.load(), 0);
+    EXPECT_GT(traffic.hidrawGetInputIoctls.load(), 0);
+  }
+};
+
+TEST_F(ApromUpdate, ThroughTheFa19Interface) { UpdateThrough("fa19"); }
+TEST_F(ApromUpdate, ThroughTheE2c4Interface) { UpdateThrough("e2c4"); }
+
+// A whole ENE step asks each USB device for its Microsoft OS descriptors at
+// most once, and never opens a hub.
+TEST_F(ProductOnEmulatedKernel, AnEneStepAsksEachDeviceForItsDescriptorsOnce) {
+  kt900_kernel::Kt900Kernel kernel(kOnlyEneOlder);
+  const Product product;
+  ASSERT_TRUE(product.complete()) << dlerror();
+  EXPECT_TRUE(Update(product));
+  EXPECT_TRUE(EneFlashHoldsImage());
+  const auto requests = kernel.traffic().msOsRequestsByDevice();
+  EXPECT_FALSE(requests.empty());
+  for (const auto& [device, count] : requests) EXPECT_EQ(count, 1) << device;
+  EXPECT_EQ(kernel.traffic().hubOpens.load(), 0);
+}
+
+// Faults of the kernel end the step false, within bounds, with the reason in
+// a WARNING record.
+struct KernelFaultCase {
+  const char* name;
+  std::string scenario;
+  kt900_kernel::KernelFaults faults;
+  const char* failure;  // the step's failure record
+  std::vector<std::string> reason;  // texts of one WARNING record
+};
+
+void PrintTo(const KernelFaultCase& c, std::ostream* out) { *out << c.name; }
+
+class KernelFault : public ProductOnEmulatedKernel, public ::testing::WithParamInterface<KernelFaultCase> {};
+
+TEST_P(KernelFault, EndsTheStepFalseWithItsReason) {
+  const KernelFaultCase& c = GetParam();
+  if (!c.faults.deniedProducts.empty()) {
+    ASSERT_TRUE(DropFileAccessOverride());
+  }
+  kt900_kernel::Kt900Kernel kernel(c.scenario, c.faults);
+  const Product product;
+  ASSERT_TRUE(product.complete()) << dlerror();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Update(product));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(90));
+  EXPECT_EQ(RecordsWith(c.failure), 1);
+  const auto records = LogRecords();
+  const bool reasoned = std::any_of(records.begin(), records.end(), [&](const std::string& r) {
+    return r.find("WARNING") != std::string::npos &&
+           std::all_of(c.reason.begin(), c.reason.end(),
+                       [&](const std::string& text) { return r.find(text) != std::string::npos; });
+  });
+  EXPECT_TRUE(reasoned) << ::testing::PrintToString(records);
+}
+
+kt900_kernel::KernelFaults Denied(uint16_t productId) {
+  kt900_kernel::KernelFaults f;
+  f.deniedProducts = {productId};
+  return f;
+}
+kt900_kernel::KernelFaults BootloaderGoneAt(int transfer) {
+  kt900_kernel::KernelFaults f;
+  f.bootloaderGoneAtTransfer = transfer;
+  return f;
+}
+kt900_kernel::KernelFaults BootloaderStallAt(int transfer) {
+  kt900_kernel::KernelFaults f;
+  f.bootloaderStallAtTransfer = transfer;
+  return f;
+}
+kt900_kernel::KernelFaults SilentHidraw() {
+  kt900_kernel::KernelFaults f;
+  f.silentHidrawAfterWrites = 2;
+  return f;
+}
+
+// Transfer 10 to the bootloader lies in its first page walk.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KernelFault,
+    ::testing::Values(
+        KernelFaultCase{"HidrawPermissionDenied", kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n", Denied(0xFA19),
+                        "MCU FW update Failed!", {"/dev/hidraw", "Permission denied"}},
+        KernelFaultCase{"UsbfsPermissionDenied", kOnlyEneOlder, Denied(0x7500), "ENE FW update Failed!",
+                        {"LIBUSB_ERROR_ACCESS"}},
+        KernelFaultCase{"EneGoneMidTransfer", kOnlyEneOlder, BootloaderGoneAt(10), "ENE FW update Failed!",
+                        {"LIBUSB_ERROR_NO_DEVICE"}},
+        KernelFaultCase{"EneControlTransferStalls", kOnlyEneOlder, BootloaderStallAt(10), "ENE FW update Failed!",
+                        {"LIBUSB_ERROR_PIPE"}},
+        KernelFaultCase{"HidrawReadTimesOut", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", SilentHidraw(),
+                        "MCU FW update Failed!", {"/dev/hidraw"}}),
+    [](const ::testing::TestParamInfo<KernelFaultCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
