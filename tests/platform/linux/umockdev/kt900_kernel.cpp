@@ -211,6 +211,7 @@ struct Node {
 };
 
 struct MirroredDevice {
+  std::string label;
   std::string syspath;
   std::vector<std::string> childSyspaths;  // deepest last
   std::vector<std::string> busPaths;
@@ -227,6 +228,7 @@ struct Kt900Kernel::State {
   std::mutex testbedMutex;  // testbed changes and the node list
   std::vector<std::unique_ptr<Node>> nodes;  // kept to the end: late callbacks may still reach them
   std::vector<MirroredDevice> mirrored;
+  std::vector<std::string> arrivals;
   unsigned nextAddress = 2;
   unsigned nextPort = 1;
   unsigned nextHidraw = 0;
@@ -529,14 +531,13 @@ Node* Kt900Kernel::State::NewNode(NodeKind kind, const std::string& devnode, con
 
 // Adds a USB device with its interfaces and their children; returns its syspath.
 std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
-  const unsigned address = nextAddress++;
   const bool hub = spec.deviceClass == 9;
+  const unsigned address = hub ? 1 : nextAddress++;
   const std::string port = hub ? "usb1" : "1-" + std::to_string(nextPort++);
   const std::string path = "/devices/pci0000:00/0000:00:14.0/usb1" + (hub ? "" : "/" + port);
   char busnode[32];
-  std::snprintf(busnode, sizeof busnode, "bus/usb/001/%03u", hub ? 1u : address);
-  const unsigned devnum = hub ? 1 : address;
-  const std::string label = Hex4(spec.vendorId) + ":" + Hex4(spec.productId) + "@" + std::to_string(devnum);
+  std::snprintf(busnode, sizeof busnode, "bus/usb/001/%03u", address);
+  const std::string label = Hex4(spec.vendorId) + ":" + Hex4(spec.productId) + "@" + std::to_string(address);
 
   Node* usb = NewNode(NodeKind::Usbfs, std::string("/dev/") + busnode, label);
   usb->spec = spec;
@@ -568,7 +569,7 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
       "A: bcdDevice=0100",
       "A: version=" + std::string(version),
       "A: busnum=1",
-      "A: devnum=" + std::to_string(devnum),
+      "A: devnum=" + std::to_string(address),
       "A: speed=480",
       "A: bConfigurationValue=1",
       "A: bNumConfigurations=1",
@@ -577,7 +578,7 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
       "A: product=" + spec.product,
       "H: descriptors=" + Hex(descriptors),
   });
-  MirroredDevice device{"/sys" + path, {}, {}};
+  MirroredDevice device{label, "/sys" + path, {}, {}};
   std::vector<Node*> hidraws;
   for (const auto& i : spec.interfaces) {
     const std::string interfacePath = path + "/" + (hub ? "1-0" : port) + ":1." + std::to_string(i.number);
@@ -663,7 +664,7 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
   }
   umockdev_testbed_uevent(testbed, device.syspath.c_str(), "add");
   for (const auto& child : device.childSyspaths) umockdev_testbed_uevent(testbed, child.c_str(), "add");
-  device.busPaths.clear();
+  arrivals.push_back(label);
   mirrored.push_back(device);
   return device.syspath;
 }
@@ -797,6 +798,18 @@ Kt900Kernel::~Kt900Kernel() {
 }
 
 sim::Kt900& Kt900Kernel::device() { return sim::Device(); }
+
+std::vector<std::string> Kt900Kernel::arrivals() const {
+  std::lock_guard lock(state_->testbedMutex);
+  return state_->arrivals;
+}
+
+std::vector<std::string> Kt900Kernel::present() const {
+  std::lock_guard lock(state_->testbedMutex);
+  std::vector<std::string> out;
+  for (const auto& device : state_->mirrored) out.push_back(device.label);
+  return out;
+}
 const Traffic& Kt900Kernel::traffic() const { return state_->traffic; }
 
 bool Kt900Kernel::BindRtkSdk(const std::string& sdkLibraryPath) {

@@ -65,6 +65,10 @@ class Kt900Kernel {
 
   sim::Kt900& device();
   const Traffic& traffic() const;
+  // "vvvv:pppp@address" of every USB device that arrived, in order, and of
+  // those present now.
+  std::vector<std::string> arrivals() const;
+  std::vector<std::string> present() const;
   // Binds the test SDK beside the product library to the simulated RTK chip.
   // false: the stand-in library could not be loaded.
   static bool BindRtkSdk(const std::string& sdkLibraryPath);

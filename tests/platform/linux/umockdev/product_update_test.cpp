@@ -87,6 +87,13 @@ std::string Narrow(const char16_t* text) {
 
 std::u16string Widen(const std::string& text) { return {text.begin(), text.end()}; }
 
+std::vector<std::string> Matching(const std::vector<std::string>& labels, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::copy_if(labels.begin(), labels.end(), std::back_inserter(out),
+               [&](const std::string& label) { return label.starts_with(prefix); });
+  return out;
+}
+
 bool StartsWith(const Bytes& whole, const Bytes& prefix) {
   return whole.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), whole.begin());
 }
@@ -215,6 +222,12 @@ TEST_F(ProductOnEmulatedKernel, UpdatesEveryPartWithTheMcuThroughTheIspLoader) {
   EXPECT_EQ(RecordsWith(kIspPath), 1);
   EXPECT_GT(kernel.traffic().hidrawWrites.load(), 0);  // the ISP loader takes interrupt-out reports
   EXPECT_EQ(product.getBurningProgress(), 100);
+  // The ENE chip came back twice under a new address, the loader came and went.
+  const auto arrivals = kernel.arrivals();
+  EXPECT_EQ(Matching(arrivals, "0cf2:"), (std::vector<std::string>{"0cf2:7500@3", "0cf2:7501@4", "0cf2:7500@5"}));
+  EXPECT_EQ(Matching(arrivals, "3b6d:e731").size(), 1u);
+  EXPECT_EQ(Matching(kernel.present(), "3b6d:e731").size(), 0u);
+  EXPECT_EQ(Matching(kernel.present(), "0cf2:"), (std::vector<std::string>{"0cf2:7500@5"}));
 }
 
 // The application interface the MCU shows decides the product ID the APROM
