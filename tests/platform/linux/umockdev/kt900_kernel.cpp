@@ -344,6 +344,8 @@ gboolean OnHidrawIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer
     UMockdevIoctlData* buffer = Resolve(arg, 0, size);
     const bool ok = endpoint->GetInputReport({buffer->data, size});
     Complete(client, ok ? static_cast<long>(size) : -1, ok ? 0 : EPIPE);
+  } else if (SameIoctl(request, HIDIOCSOUTPUT(0)) && node.state->faults.noOutputReportIoctl) {
+    Complete(client, -1, ENOTTY);
   } else if (SameIoctl(request, HIDIOCSOUTPUT(0))) {
     node.state->traffic.hidrawSetOutputIoctls++;
     UMockdevIoctlData* buffer = Resolve(arg, 0, size);

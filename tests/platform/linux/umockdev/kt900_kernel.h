@@ -31,6 +31,8 @@ struct KernelFaults {
   int bootloaderGoneAtTransfer = 0;
   // The Nth vendor control transfer to the ENE chip's bootloader stalls (-EPIPE).
   int bootloaderStallAtTransfer = 0;
+  // hidraw answers HIDIOCSOUTPUT with ENOTTY, as kernels before 5.11 do.
+  bool noOutputReportIoctl = false;
   // After this many output reports on hidraw nodes (0: never), the device
   // sends no more input reports: every read times out.
   int silentHidrawAfterWrites = 0;

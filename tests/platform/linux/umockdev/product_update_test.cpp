@@ -234,8 +234,8 @@ TEST_F(ProductOnEmulatedKernel, UpdatesEveryPartWithTheMcuThroughTheIspLoader) {
 // updater finds; the sequence probes e2c4 before e731, fa19 first of all.
 class ApromUpdate : public ProductOnEmulatedKernel {
  protected:
-  void UpdateThrough(const char* shows) {
-    kt900_kernel::Kt900Kernel kernel(kOnlyMcuOlder + "[mcu]\nswitch_shows = " + shows + "\n");
+  void UpdateThrough(const char* shows, kt900_kernel::KernelFaults faults = {}) {
+    kt900_kernel::Kt900Kernel kernel(kOnlyMcuOlder + "[mcu]\nswitch_shows = " + shows + "\n", faults);
     const Product product;
     ASSERT_TRUE(product.complete()) << dlerror();
     EXPECT_TRUE(Update(product));
@@ -246,12 +246,22 @@ class ApromUpdate : public ProductOnEmulatedKernel {
     // Output reports as SET_REPORT(Output), input reports fetched with GET_REPORT.
     const auto& traffic = kernel.traffic();
     EXPECT_GT(traffic.hidrawSetOutputIoctls.load() + traffic.hidrawWrites.load(), 0);
+    if (faults.noOutputReportIoctl) {
+      EXPECT_GT(traffic.hidrawWrites.load(), 0);
+    }
     EXPECT_GT(traffic.hidrawGetInputIoctls.load(), 0);
   }
 };
 
 TEST_F(ApromUpdate, ThroughTheFa19Interface) { UpdateThrough("fa19"); }
 TEST_F(ApromUpdate, ThroughTheE2c4Interface) { UpdateThrough("e2c4"); }
+
+// A kernel without HIDIOCSOUTPUT: the output reports go out as writes.
+TEST_F(ApromUpdate, OnAKernelWithoutTheOutputReportIoctl) {
+  kt900_kernel::KernelFaults faults;
+  faults.noOutputReportIoctl = true;
+  UpdateThrough("fa19", faults);
+}
 
 // A whole ENE step asks each USB device for its Microsoft OS descriptors at
 // most once, and never opens a hub.
