@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <set>
@@ -66,6 +67,7 @@ struct InterfaceSpec {
   uint8_t number = 0;
   uint8_t interfaceClass = 0;
   Bytes reportDescriptor;  // HID interfaces: the hidraw child's descriptor
+  std::string busPath;     // HID interfaces: the sim bus path behind it
 };
 
 struct UsbDeviceSpec {
@@ -616,6 +618,7 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
     Node* hidraw = NewNode(NodeKind::Hidraw, "/dev/" + hidrawName, label);
     hidraw->spec = spec;
     hidraw->reportDescriptor = i.reportDescriptor;
+    hidraw->busPath = i.busPath;
     hidraws.push_back(hidraw);
   }
 
@@ -724,17 +727,11 @@ void Kt900Kernel::State::Sync() {
     std::vector<std::string> paths;
     for (const auto& h : interfaces) {
       spec.interfaces.push_back({static_cast<uint8_t>(h.interfaceNumber), 3,
-                                 ReportDescriptor(h.usagePage, h.usage, h.inputReportLength, h.outputReportLength)});
+                                 ReportDescriptor(h.usagePage, h.usage, h.inputReportLength, h.outputReportLength),
+                                 h.path});
       paths.push_back(h.path);
     }
-    const std::size_t before = nodes.size();
-    if (AddDevice(spec).empty()) continue;
-    mirrored.back().busPaths = paths;
-    // Each hidraw node answers for the interface it stands for.
-    std::size_t next = 0;
-    for (std::size_t n = before; n < nodes.size(); ++n) {
-      if (nodes[n]->kind == NodeKind::Hidraw && next < paths.size()) nodes[n]->busPath = paths[next++];
-    }
+    if (!AddDevice(spec).empty()) mirrored.back().busPaths = paths;
   }
   for (std::size_t i = 0; i < usbs.size(); ++i) {
     if (shown.contains(usbs[i].path)) continue;
@@ -743,7 +740,7 @@ void Kt900Kernel::State::Sync() {
     spec.productId = usbs[i].productId;
     spec.bcdUsb = 0x0210;
     spec.product = "ENE";
-    spec.interfaces.push_back({0, 0xFF, {}});
+    spec.interfaces.push_back({0, 0xFF, {}, {}});
     spec.interfaceGuid = usbGuids[i];
     spec.busPath = usbs[i].path;
     if (!AddDevice(spec).empty()) mirrored.back().busPaths = {usbs[i].path};
@@ -762,10 +759,10 @@ Kt900Kernel::Kt900Kernel(const std::string& scenario, KernelFaults faults) : sta
   {
     std::lock_guard lock(state_->testbedMutex);
     // The root hub: a hub is never a WinUSB device, and is never opened to ask.
-    state_->AddDevice(PlainDevice(0x1D6B, 0x0002, 9, "xHCI Host Controller", {{0, 9, {}}}));
+    state_->AddDevice(PlainDevice(0x1D6B, 0x0002, 9, "xHCI Host Controller", {{0, 9, {}, {}}}));
     // The KT900: video control and streaming interfaces, and its capture node.
     if (sim::Device().scenario().GetBool("device", "attached", true)) {
-      UsbDeviceSpec kt900 = PlainDevice(0x3B6D, 0x0A19, 0xEF, "KT900", {{0, 0x0E, {}}, {1, 0x0E, {}}});
+      UsbDeviceSpec kt900 = PlainDevice(0x3B6D, 0x0A19, 0xEF, "KT900", {{0, 0x0E, {}, {}}, {1, 0x0E, {}, {}}});
       kt900.videoChild = true;
       state_->AddDevice(kt900);
     }
@@ -813,6 +810,13 @@ std::vector<std::string> Kt900Kernel::present() const {
   return out;
 }
 const Traffic& Kt900Kernel::traffic() const { return state_->traffic; }
+
+bool Kt900Kernel::Emulated() {
+  // The wrapper preloads the library that redirects /sys and /dev; the
+  // testbed itself comes later.
+  const char* preload = std::getenv("LD_PRELOAD");
+  return preload != nullptr && std::strstr(preload, "libumockdev-preload") != nullptr;
+}
 
 bool Kt900Kernel::BindRtkSdk(const std::string& sdkLibraryPath) {
   // The product loads the same file by path, and so shares this instance.

@@ -71,6 +71,9 @@ class Kt900Kernel {
   // those present now.
   std::vector<std::string> arrivals() const;
   std::vector<std::string> present() const;
+  // true under umockdev-wrapper; elsewhere the product would reach the
+  // machine's real devices.
+  static bool Emulated();
   // Binds the test SDK beside the product library to the simulated RTK chip.
   // false: the stand-in library could not be loaded.
   static bool BindRtkSdk(const std::string& sdkLibraryPath);

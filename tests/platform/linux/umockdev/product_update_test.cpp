@@ -30,6 +30,7 @@ using update_e2e::PackageSpec;
 
 const fs::path kProductLibrary = KT900_PRODUCT_LIB;
 
+// The LDROM loader's erase is shortened: the product waits for it in real time.
 // Every part one version behind the package.
 const std::string kOlderDevice = "[ldrom]\nerase_ms = 200\n";
 // Every part but the MCU at the package's versions.
@@ -101,6 +102,7 @@ bool StartsWith(const Bytes& whole, const Bytes& prefix) {
 class ProductOnEmulatedKernel : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(kt900_kernel::Kt900Kernel::Emulated()) << "run under umockdev-wrapper";
     // Without /var/lib to write to, the log goes to the state folder named here.
     setenv("XDG_STATE_HOME", (fs::path(scratch_.path()) / "state").c_str(), 1);
     ASSERT_TRUE(kt900_kernel::Kt900Kernel::BindRtkSdk((kProductLibrary.parent_path() / "libRTICE_SDK_x86.so")))
