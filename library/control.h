@@ -2,19 +2,22 @@
 // routine of each part. Runs on the caller's thread; see device_state.h for
 // the process-wide state it works on.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "hresult.h"
 #include "logging.h"
+#include "platform/hresult.h"
 
 // Shared prologue, step 1: the logger exists after this call.
 void EnsureLogManager();
 
 // Shared prologue, both steps: the logger and the INFO record "Entry [<name>]".
-#define QVX_ENTRY()   \
-  EnsureLogManager(); \
-  LOG(INFO) << "Entry [" << __func__ << "]"
+#define QVX_ENTRY()                            \
+  do {                                         \
+    EnsureLogManager();                        \
+    LOG(INFO) << "Entry [" << __func__ << "]"; \
+  } while (false)
 
 // Exported functions.
 bool closeDeviceRun();
@@ -28,6 +31,8 @@ bool setFirmwareFilePathRun(const char16_t* folder);
 bool startBurningRun();
 
 // Capture-device discovery.
+// Device names are handed out through buffers of this many units, terminator included.
+inline constexpr std::size_t kDeviceNameUnits = 260;
 HRESULT GetVideoDevicesRun();
 HRESULT GetVideoDeviceAttributeSourceNamesRun(int index, char16_t* out);
 HRESULT GetVideoDeviceAttributeFriendlyNamesRun(int index, char16_t* out);
@@ -45,4 +50,5 @@ void OnRtkRescueBurnProgress(float percent);
 bool DoEneUpdate(int deviceIndex);
 bool DoMcuUpdate();
 bool DoExternalMcuUpdate();
-void LoadBinFile(const std::u16string& path);
+// Prints the size of the image already read from `path`.
+void LoadBinFile(const std::u16string& path, uint64_t size);

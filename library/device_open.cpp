@@ -57,6 +57,7 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
   }
 
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return false;
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   const int initialized = sdk.initialize();
   if (const auto port = ReadRtkPortName()) sdk.setPort(kRtkPortByName, port->c_str());
@@ -75,7 +76,9 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
   // Without an ENE device in normal mode the version keeps its value.
   ReadEneVersion(gDeviceEneVersion);
 
-  lock.Lock();
+  // Without the lock the SDK is not touched again: the MCU version stays
+  // unread, and the next connection starts the SDK afresh.
+  if (!lock.Lock()) return false;
   ExternalMcuCmdBuffer request{};
   ExternalMcuCmdBuffer reply{};
   request[0] = kMcuVersionQuery;

@@ -17,9 +17,7 @@ bool CopyDeviceFwVersion(char16_t* out, const char* function,
                          const std::source_location& where = std::source_location::current()) {
   EnsureLogManager();
   if (gDeviceFwVersion.empty()) {
-    if (logging::IsEnabled(LogLevel::WARNING))
-      logging::LogCapture(where.file_name(), static_cast<int>(where.line()), function, LogLevel::WARNING).stream()
-          << "gDeviceFwVersion is empty";
+    logging::RecordFor(LogLevel::WARNING, function, where, "gDeviceFwVersion is empty");
     return false;
   }
   // The caller's buffer must hold the version and its terminator (the tool

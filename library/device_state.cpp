@@ -30,3 +30,7 @@ std::atomic<int32_t> gBurnStage{0};
 UsbISPCtrl* gUsbISPCtrl = nullptr;
 UsbISPCtrl* gUsbISPCtrlBL = nullptr;
 LogManager* gLogManager = nullptr;
+
+std::u16string PackageFilePath(std::u16string_view name) {
+  return (gFirmwareFolder.empty() ? std::u16string(u".") : gFirmwareFolder) + u"/FW/" + std::u16string(name);
+}

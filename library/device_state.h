@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/capture.h"
@@ -22,6 +23,9 @@ extern const uint16_t gAcceptedVid;
 extern const uint16_t gAcceptedPid;
 
 extern std::u16string gFirmwareFolder;
+// A file of the package: gFirmwareFolder + "/FW/" + name, joined as text; an
+// empty folder names FW in the working directory ("./FW/" + name).
+std::u16string PackageFilePath(std::u16string_view name);
 extern char16_t gIniFwVersion[kVersionUnits];
 extern char16_t gIniEneVersion[kVersionUnits];
 extern char16_t gIniMcuVersion[kVersionUnits];

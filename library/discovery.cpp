@@ -13,9 +13,6 @@ namespace {
 // Every source of the last enumeration, accepted or not.
 std::vector<platform::CaptureSource> gVideoDeviceActivates;
 
-// Names are handed out through buffers of this many units, terminator included.
-constexpr std::size_t kNameUnits = 260;
-
 void PrintFailure(const char* function, const char* step, HRESULT hr) {
   std::printf("info: Function: %s, %s failed, Error code: 0x%.2x \n", function, step, static_cast<unsigned>(hr));
 }
@@ -38,11 +35,11 @@ std::optional<uint16_t> IdField(std::u16string_view link, std::u16string_view fi
   return value;
 }
 
-// A name into a buffer of kNameUnits: longer names are cut to kNameUnits - 1
+// A name into a buffer of kDeviceNameUnits: longer names are cut to kDeviceNameUnits - 1
 // units, without splitting a surrogate pair.
 void CopyName(std::u16string_view name, char16_t* out) {
-  if (name.size() > kNameUnits - 1) {
-    name = name.substr(0, kNameUnits - 1);
+  if (name.size() > kDeviceNameUnits - 1) {
+    name = name.substr(0, kDeviceNameUnits - 1);
     if (name.back() >= 0xD800 && name.back() <= 0xDBFF) name.remove_suffix(1);
   }
   std::copy(name.begin(), name.end(), out);
@@ -65,7 +62,7 @@ HRESULT CopyAttribute(int index, std::u16string platform::CaptureSource::*attrib
 
 bool CopyByIndex(int index, char16_t* out, HRESULT (*query)(int, char16_t*)) {
   if (!InList(index)) return false;
-  char16_t name[kNameUnits] = {};
+  char16_t name[kDeviceNameUnits] = {};
   if (FAILED(query(index, name))) return false;
   CopyName(name, out);
   return true;

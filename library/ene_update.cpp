@@ -52,10 +52,8 @@ bool DoEneUpdate(int deviceIndex) {
     inBootloader = true;
   }
 
-  // The image is checked whole before the chip is switched.
-  if (FAILED(bootloader.LoadFwFile(gFirmwareFolder + u"/FW/" + gEneFileName)) || !bootloader.ImageFits()) {
-    return false;
-  }
+  // The image is read and checked whole before the chip is switched.
+  if (FAILED(bootloader.LoadFwFile(PackageFilePath(gEneFileName)))) return false;
 
   bool failed = false;
   UsbISPCtrl& current = inBootloader ? bootloader : normal;

@@ -19,7 +19,7 @@ constexpr uint32_t kConfig2 = 0xFFFFFF00;
 
 // true only when the new image was programmed and started.
 bool DoExternalMcuUpdate() {
-  const std::u16string path = gFirmwareFolder + u"/FW/" + gMcuFileName;
+  const std::u16string path = PackageFilePath(gMcuFileName);
   const auto updater = std::make_unique<CM032UpdaterNew>();
   // The image is checked before the device is touched.
   if (updater->LoadAPROMFile(path) != m032::kOk) return false;

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "logging.h"
 #include "platform/named_lock.h"
 
 // One per name in the process: which thread holds the lock, how often, and the
@@ -39,14 +40,14 @@ GlobalNamedMutex::GlobalNamedMutex(const std::string& name) : shared_(SharedFor(
 
 GlobalNamedMutex::~GlobalNamedMutex() { Unlock(); }
 
-void GlobalNamedMutex::Lock() {
+bool GlobalNamedMutex::Lock() {
   Shared& s = *shared_;
   const auto self = std::this_thread::get_id();
   {
     std::unique_lock lock(s.mutex);
     if (s.depth > 0 && s.owner == self) {
       ++s.depth;
-      return;
+      return s.handle >= 0;
     }
     s.released.wait(lock, [&] { return s.depth == 0; });
     s.owner = self;
@@ -55,8 +56,20 @@ void GlobalNamedMutex::Lock() {
   // This thread owns the lock within the process; now wait for the other
   // processes. Threads that come meanwhile wait above.
   const int handle = platform::AcquireNamedLock(s.fullName);
+  if (handle < 0) {
+    // Its callers are control-layer functions: the logger exists.
+    LOG(WARNING) << "Cannot take the lock " << platform::NamedLockPlace(s.fullName)
+                 << "; the RTK SDK is not used";
+  }
   std::lock_guard lock(s.mutex);
   s.handle = handle;
+  return handle >= 0;
+}
+
+bool GlobalNamedMutex::held() const {
+  Shared& s = *shared_;
+  std::lock_guard lock(s.mutex);
+  return s.depth > 0 && s.owner == std::this_thread::get_id() && s.handle >= 0;
 }
 
 void GlobalNamedMutex::Unlock() {

@@ -1,7 +1,9 @@
 // The machine-wide lock around every use of the RTK SDK: one lock per name,
 // shared by every process of every user. Like a system mutex it belongs to the
 // thread that took it and is recursive for that thread; the constructor
-// returns only once the calling thread holds it.
+// returns only once the calling thread holds it. When the machine-wide lock
+// cannot be had at all (its file cannot be opened), held() is false, a WARNING
+// record names the lock file, and the caller must not use what it guards.
 #pragma once
 #include <memory>
 #include <string>
@@ -18,7 +20,10 @@ class GlobalNamedMutex {
   GlobalNamedMutex& operator=(const GlobalNamedMutex&) = delete;
 
   // Waits without time-out; once more for a thread that holds it already.
-  void Lock();
+  // Returns held().
+  bool Lock();
+  // The calling thread holds the lock, machine-wide.
+  bool held() const;
   // Gives it back once; nothing when the calling thread does not hold it.
   void Unlock();
 

@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 
@@ -28,6 +29,9 @@ namespace {
 constexpr const char* kFilePrefix = "KT711N2UpdateToolLog";
 constexpr const char* kLoggerId = "g3log";
 constexpr const char* kFolderBelowAppData = "/Quorvane/FirmwareUpdateTool/";
+// A whole update writes a few dozen records; a caller that finds the queue
+// full waits for the writer (no record is ever dropped).
+constexpr std::size_t kQueuedRecords = 64;
 // Guards waits for the writer: it never stalls this long unless it is gone.
 constexpr auto kFlushLimit = std::chrono::seconds(10);
 
@@ -102,10 +106,9 @@ class CountingFileSink final : public spdlog::sinks::base_sink<std::mutex> {
 class Writer {
  public:
   explicit Writer(std::FILE* file)
-      : pool_(std::make_shared<spdlog::details::thread_pool>(8192, 1)),
+      : pool_(std::make_shared<spdlog::details::thread_pool>(kQueuedRecords, 1)),
         sink_(std::make_shared<CountingFileSink>(file)),
-        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_,
-                                                        spdlog::async_overflow_policy::block)) {
+        logger_(std::make_shared<spdlog::async_logger>(kLoggerId, sink_, pool_, spdlog::async_overflow_policy::block)) {
     logger_->set_pattern("%Y/%m/%d %H:%M:%S.%f\t%v");
     logger_->set_level(spdlog::level::trace);  // levels are filtered before a record is built
     logger_->flush_on(spdlog::level::off);
@@ -222,6 +225,11 @@ LogCapture::~LogCapture() {
   if (level_ == LogLevel::FATAL) writer->Flush();
 }
 
+void RecordFor(LogLevel level, const char* function, const std::source_location& where, std::string_view text) {
+  if (!IsEnabled(level)) return;
+  LogCapture(where.file_name(), static_cast<int>(where.line()), function, level).stream() << text;
+}
+
 }  // namespace logging
 
 int MakeDirectories(std::string path) {
@@ -256,7 +264,11 @@ LogManager::LogManager() : worker_(std::make_unique<Worker>()) {
   const std::string path = folder_ + logging::kFilePrefix + "." + logging::kLoggerId + "." +
                            logging::StartTimestamp() + "-" + std::to_string(getpid()) + ".log";
   std::FILE* file = std::fopen(path.c_str(), "ae");
-  if (file == nullptr) return;
+  if (file == nullptr) {
+    // Without it every record is dropped: say so once, where a user may see it.
+    std::fprintf(stderr, "qvxfwupdater: cannot open the log file %s: %s\n", path.c_str(), std::strerror(errno));
+    return;
+  }
   file_ = path;
   worker_->writer = std::make_unique<logging::Writer>(file);
   worker_->previous = logging::gWriter.exchange(worker_->writer.get(), std::memory_order_acq_rel);

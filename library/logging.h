@@ -7,6 +7,7 @@
 // are written once a LogManager exists; statements before that are dropped.
 #pragma once
 #include <memory>
+#include <source_location>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ class LogCapture {
   LogLevel level_;
   std::ostringstream stream_;
 };
+
+// One record written by a helper on behalf of its caller: `function` names the
+// function the record belongs to and `where` is the caller's place. Nothing is
+// built when the level is off.
+void RecordFor(LogLevel level, const char* function, const std::source_location& where, std::string_view text);
 
 struct Voidify {
   void operator&(std::ostream&) {}

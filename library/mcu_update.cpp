@@ -1,6 +1,7 @@
 // The MCU update through its ISP loader over the loader's own HID interface.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "control.h"
 #include "device_state.h"
@@ -43,11 +44,12 @@ void WriteConfig(CISPProc& proc, uint32_t word0, uint32_t word1) {
 
 bool DoMcuUpdate() {
   EnsureLogManager();
-  const std::u16string path = gFirmwareFolder + u"/FW/" + gMcuFileName;
-  // The image is checked before the MCU is touched.
-  ImageFileRecord probe;
-  if (!IsNonEmptyRegularFile(path) || !LoadImageFile(path, probe)) {
-    LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " is missing, empty or unreadable";
+  const std::u16string path = PackageFilePath(gMcuFileName);
+  // Read once, before the MCU is touched: what is programmed is what was checked.
+  ImageFileRecord image;
+  std::string problem;
+  if (!LoadImageFile(path, image, kIspImageBounds, &problem)) {
+    LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " " << problem;
     return false;
   }
   try {
@@ -91,28 +93,27 @@ bool DoMcuUpdate() {
     dev.SyncPacketNumber();
     dev.GetFwVersion();
     dev.GetDeviceId();
-    // Without the words just read there is nothing sound to write back.
-    const bool configRead = dev.GetConfig(proc.m_configWords.data());
-    if (configRead) {
-      WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
-    } else {
-      LOG(ERROR) << "ISPLdDev->GetConfig failed, the configuration is left as it is";
-    }
-
-    platform::Sleep(kStepPauseMs);
-    LoadBinFile(path);
-    ImageFileRecord& image = proc.m_images[0];
-    if (!LoadImageFile(path, image) || image.size == 0) {
-      LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " could not be read whole";
+    // Without the words just read there is nothing sound to write back, and
+    // programming without bit 7 of word 0 cleared could, if interrupted, leave
+    // an MCU that reaches neither its application nor its loader. Nothing is
+    // erased yet: the MCU stays in its loader, where the next update finds it.
+    if (!dev.GetConfig(proc.m_configWords.data())) {
+      LOG(ERROR) << "ISPLdDev->GetConfig failed";
       return false;
     }
+    WriteConfig(proc, kConfigWord0Updating, kConfigWordDefault);
+
+    platform::Sleep(kStepPauseMs);
+    LoadBinFile(path, image.size);
+    proc.m_images[0] = std::move(image);
+    const ImageFileRecord& loaded = proc.m_images[0];
     platform::Sleep(kSettlePauseMs);
 
     proc.m_startAddressBase = 0;
     proc.m_startAddressOffset = 0;
     const uint32_t start = proc.m_startAddressBase + proc.m_startAddressOffset;
-    const uint32_t total = image.size;
-    const uint8_t* data = VectorData(image.bytes);
+    const uint32_t total = loaded.size;
+    const uint8_t* data = VectorData(loaded.bytes);
     MCU_INFO("Internal FW update ready");
     SetProgress(gMcuProgress, 5);
 
@@ -135,7 +136,7 @@ bool DoMcuUpdate() {
 
     MCU_INFO("Burn completely and ready to switch to Tessa4K!");
     platform::Sleep(kSettlePauseMs);
-    if (configRead) WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
+    WriteConfig(proc, kConfigWordDefault, kConfigWordDefault);
     if (!dev.RunAPROM()) {
       LOG(ERROR) << "m_ISPLdDev.RunAPROM failed";
       return false;
@@ -152,16 +153,15 @@ bool DoMcuUpdate() {
   }
 }
 
-void LoadBinFile(const std::u16string& path) {
+void LoadBinFile(const std::u16string& path, uint64_t size) {
   QVX_ENTRY();
   if (path.empty()) return;
-  const int32_t size = FileSizeOf(path);
   if (size >= 10485760) {
     std::printf("size: %.1fM Bytes\n", static_cast<double>(static_cast<float>(size / 1024.0 / 1024.0)));
   } else if (size >= 10240) {
     std::printf("size: %.1fK Bytes\n", static_cast<double>(static_cast<float>(size / 1024.0)));
   } else {
-    std::printf("size: %d Bytes\n", size);
+    std::printf("size: %d Bytes\n", static_cast<int>(size));
   }
   std::fflush(stdout);
 }

@@ -5,6 +5,7 @@
 
 #include "control.h"
 #include "device_state.h"
+#include "platform/package_file.h"
 #include "platform/profile.h"
 #include "text.h"
 
@@ -12,10 +13,12 @@ namespace {
 
 constexpr std::u16string_view kGroup = u"KT900";
 constexpr std::size_t kTextBytes = 256;  // the 8-bit form of a version in the log
+// A package's configuration is a few hundred bytes; anything past this is not one.
+constexpr platform::FileSizeBounds kConfigBounds{0, 1024 * 1024};
 
 // One text key into a buffer of kVersionUnits units; returns the units stored.
-uint32_t ReadKey(std::u16string_view key, char16_t* buffer, const std::string& path) {
-  return platform::ReadProfileString(kGroup, key, u"", buffer, kVersionUnits, path);
+uint32_t ReadKey(std::u16string_view key, char16_t* buffer, const platform::ProfileFile& profile) {
+  return platform::ReadProfileString(kGroup, key, u"", buffer, kVersionUnits, profile);
 }
 
 void Echo(const char* label, uint32_t length, const char16_t* value) {
@@ -30,7 +33,7 @@ bool setFirmwareFilePathRun(const char16_t* folder) {
   gFirmwareFolder = folder;
   if (gFirmwareFolder.empty()) return true;  // the values of the last read stay
 
-  const std::string path = text::ToUtf8(gFirmwareFolder + u"/FW/ToolSetting.ini");
+  const std::string path = text::ToUtf8(PackageFilePath(u"ToolSetting.ini"));
   std::printf("The fileExists working directory is : %s\n", path.c_str());
 
   char16_t fwFileName[kVersionUnits] = {};
@@ -40,14 +43,22 @@ bool setFirmwareFilePathRun(const char16_t* folder) {
   for (char16_t* version : {gIniFwVersion, gIniEneVersion, gIniMcuVersion, gIniRescueVersion})
     std::fill_n(version, kVersionUnits, u'\0');
 
-  const uint32_t fwVersionLength = ReadKey(u"FW_VERSION", gIniFwVersion, path);
-  ReadKey(u"FW_FileName", fwFileName, path);
-  const uint32_t eneVersionLength = ReadKey(u"ENE_VERSION", gIniEneVersion, path);
-  const uint32_t eneFileNameLength = ReadKey(u"ENE_FileName", eneFileName, path);
-  const uint32_t mcuVersionLength = ReadKey(u"MCU_VERSION", gIniMcuVersion, path);
-  const uint32_t mcuFileNameLength = ReadKey(u"MCU_FileName", mcuFileName, path);
-  const uint32_t rescueVersionLength = ReadKey(u"RESCUE_VERSION", gIniRescueVersion, path);
-  const uint32_t rescueFileNameLength = ReadKey(u"RESCUE_FileName", rescueFileName, path);
+  // Read once for all keys. A file that is there but cannot serve (a folder, a
+  // FIFO, a device, too large, unreadable) reads as a missing one.
+  const platform::PackageFile file = platform::ReadPackageFile(path, kConfigBounds);
+  if (!file.ok() && file.error != platform::PackageFileError::kMissing) {
+    LOG(WARNING) << "Package configuration " << path << " " << platform::DescribeProblem(file, kConfigBounds)
+                 << ", read as missing";
+  }
+  const platform::ProfileFile profile = file.ok() ? platform::ProfileFile::Parse(file.bytes) : platform::ProfileFile{};
+  const uint32_t fwVersionLength = ReadKey(u"FW_VERSION", gIniFwVersion, profile);
+  ReadKey(u"FW_FileName", fwFileName, profile);
+  const uint32_t eneVersionLength = ReadKey(u"ENE_VERSION", gIniEneVersion, profile);
+  const uint32_t eneFileNameLength = ReadKey(u"ENE_FileName", eneFileName, profile);
+  const uint32_t mcuVersionLength = ReadKey(u"MCU_VERSION", gIniMcuVersion, profile);
+  const uint32_t mcuFileNameLength = ReadKey(u"MCU_FileName", mcuFileName, profile);
+  const uint32_t rescueVersionLength = ReadKey(u"RESCUE_VERSION", gIniRescueVersion, profile);
+  const uint32_t rescueFileNameLength = ReadKey(u"RESCUE_FileName", rescueFileName, profile);
 
   Echo("FW_VERSION", fwVersionLength, gIniFwVersion);
   Echo("ENE_VERSION", eneVersionLength, gIniEneVersion);
@@ -57,7 +68,7 @@ bool setFirmwareFilePathRun(const char16_t* folder) {
   Echo("RESCUE_VERSION", rescueVersionLength, gIniRescueVersion);
   Echo("RESCUEFileName", rescueFileNameLength, rescueFileName);
 
-  gEdidIndex = platform::ReadProfileInt(kGroup, u"EDID_INDEX", -1, path);
+  gEdidIndex = platform::ReadProfileInt(kGroup, u"EDID_INDEX", -1, profile);
 
   LOG(INFO) << "UpdateFwVer-> " << text::CutUtf8(text::ToUtf8(gIniFwVersion), kTextBytes - 1);
 

@@ -6,8 +6,20 @@
  *
  * Calling order: getDeviceCount, openDevice(0x3B6D, 0x0A19), getDeviceFwVer,
  * setFirmwareFilePath(<folder that holds FW/>), then startBurning on a worker
- * thread while another thread polls getBurningProgress. No two other calls may
- * run at the same time.
+ * thread while another thread polls getBurningProgress.
+ *
+ * While startBurning runs, getBurningProgress, getDeviceFwVer,
+ * getDeviceFwVerIndex and the three constant-false functions may be called
+ * from other threads. startBurning, getDeviceCount, openDevice and
+ * setFirmwareFilePath are refused meanwhile (false, or 0 from getDeviceCount;
+ * a WARNING record in the log) and the running update goes on untouched;
+ * startBurning is refused as well while one of those three runs. Other calls
+ * must not overlap.
+ *
+ * No exception thrown inside the library reaches the caller: the call ends
+ * with false (0 for getDeviceCount and getBurningProgress) and an ERROR
+ * record. A null buffer or folder gives false, and nothing is written. The
+ * hid_* functions are hidapi's own and behave as hidapi documents.
  */
 #ifndef QVXFWUPDATER_H
 #define QVXFWUPDATER_H
@@ -28,7 +40,7 @@ typedef char16_t qvx_char16_t;
 /* Always false; writes its entry record. */
 QVX_API bool closeDevice(void);
 /* 0 before and at the start of an update, then the mean step percentage
- * (at most 99) while it runs, 100 after a successful one. */
+ * (0 to 99) while it runs, 100 after a successful one. */
 QVX_API int getBurningProgress(void);
 /* Re-enumerates the capture sources and counts the KT900s among them. */
 QVX_API int getDeviceCount(void);
@@ -41,12 +53,15 @@ QVX_API bool getDeviceFwVerIndex(int index, qvx_char16_t *out);
 /* Reads the versions of the three programmable parts. Only the low 16 bits of
  * each argument are used; anything but 0x3B6D/0x0A19 is refused. */
 QVX_API bool openDevice(uint32_t vendorId, uint32_t productId);
-/* Reads FW/ToolSetting.ini below `folder` (joined as text). Always true. */
+/* Reads FW/ToolSetting.ini below `folder` (joined as text). True, unless it
+ * is refused or fails as described above. A missing file, and one that is no
+ * regular file of at most 1 MiB (a folder, a FIFO, a device), read as a file
+ * without keys: every value at its default; the latter with a WARNING record. */
 QVX_API bool setFirmwareFilePath(const qvx_char16_t *folder);
 /* Updates every part whose version differs from the package. Blocks. */
 QVX_API bool startBurning(void);
 
-/* Kept for callers of the original interface: always false, no effect. */
+/* Reserved: always false, no effect. */
 QVX_API bool getDevicePnpIdByIndex(void);
 QVX_API bool openDeviceFullName(void);
 QVX_API bool stopBurning(void);

@@ -11,6 +11,7 @@
 #include "global_named_mutex.h"
 #include "platform/clock.h"
 #include "platform/debug_channel.h"
+#include "platform/package_file.h"
 #include "platform/rtk_sdk.h"
 #include "text.h"
 
@@ -19,10 +20,9 @@ namespace {
 constexpr int kOpenAttempts = 11;
 constexpr uint32_t kRetryPauseMs = 1000;
 constexpr std::size_t kPortNameBytes = 99;
-// What the by-index name query may write, terminator included.
-constexpr std::size_t kNameQueryUnits = 260;
 
 constexpr int kImageKindRescue = 1;
+constexpr platform::FileSizeBounds kImageBounds{1, UINT64_MAX};
 
 void Trace(const std::string& text) { platform::OutputDebugText(text.c_str()); }
 
@@ -50,10 +50,11 @@ int OpenPortWithRetries(const platform::RtkSdk& sdk, BeforeAttempt beforeAttempt
 }
 
 // One connection addressed by port name, running `command` once the port is
-// open. Its result, or the last openPort result.
+// open. Its result, or the last openPort result; -1 without the SDK lock.
 template <typename Command>
 int RunConnectedByName(Command command) {
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return -1;
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   const std::string port = ReadRtkPortName().value_or(std::string());
   const int opened = OpenPortWithRetries(
@@ -73,9 +74,8 @@ void StorePercent(std::atomic<int32_t>& progress, float percent) {
 }  // namespace
 
 std::optional<std::string> ReadRtkPortName() {
-  char16_t name[kNameQueryUnits] = {};
+  char16_t name[kDeviceNameUnits] = {};
   if (!getDeviceFriendlyNameByIndexRun(gSelectedDeviceIndex, name)) return std::nullopt;
-  name[kNameQueryUnits - 1] = u'\0';
   return text::CutUtf8(text::ToUtf8(name), kPortNameBytes);
 }
 
@@ -109,12 +109,19 @@ bool DoRtkUpdate(int imageKind) {
   Trace("DoRtkUpdate +");
   const bool rescue = imageKind == kImageKindRescue;
   const std::u16string& fileName = rescue ? gRescueFileName : gFwFileName;
-  // The package's folder when one was given; the working directory otherwise.
-  const std::u16string path = (gFirmwareFolder.empty() ? u"." : gFirmwareFolder) + u"/FW/" + fileName;
-  const std::string narrowPath = text::ToUtf8(path);
+  const std::string narrowPath = text::ToUtf8(PackageFilePath(fileName));
   Trace("path = " + narrowPath);
+  // The SDK opens the image by its path and would take an empty file, or wait
+  // on a FIFO, as it is: the file is checked before the SDK is touched.
+  if (const auto file = platform::CheckPackageFile(narrowPath, kImageBounds); !file.ok()) {
+    EnsureLogManager();
+    LOG(WARNING) << (rescue ? "RTK rescue image " : "RTK main image ") << narrowPath << " "
+                 << platform::DescribeProblem(file, kImageBounds);
+    return false;
+  }
 
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
+  if (!lock.held()) return false;  // the sequence retries as for any failed burn
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
   if (const auto name = ReadRtkPortName()) Trace("szfriendlyName = " + *name);
 

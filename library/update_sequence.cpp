@@ -13,6 +13,7 @@
 #include "isp/isp_ld_cmd.h"
 #include "platform/clock.h"
 #include "platform/debug_channel.h"
+#include "platform/last_error.h"
 #include "rtk_access.h"
 
 namespace {
@@ -36,12 +37,10 @@ bool Differs(const std::u16string& device, const char16_t (&package)[kVersionUni
   return device != std::u16string_view(package, static_cast<std::size_t>(end - package));
 }
 
-// An INFO record of the sequence, written from one of its helpers: it names
-// the sequence as its function and the caller's line as its place.
-void SequenceRecord(std::string_view text, const std::source_location& where) {
-  if (!logging::IsEnabled(LogLevel::INFO)) return;
-  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), "startBurningRun", LogLevel::INFO).stream()
-      << text;
+// A record of the sequence, written from one of its helpers: it names the
+// sequence as its function and the caller's line as its place.
+void SequenceRecord(std::string_view text, const std::source_location& where, LogLevel level = LogLevel::INFO) {
+  logging::RecordFor(level, "startBurningRun", where, text);
 }
 
 // An INFO record with the debugger copy of the same text, without prefix.
@@ -50,17 +49,25 @@ void Report(const char* text, const std::source_location& where = std::source_lo
   platform::OutputDebugText(text);
 }
 
-// Runs one part routine; anything thrown below ends the step as failed.
+// Runs one part routine; anything thrown below ends the step as failed. A
+// step that fails on a device access names its reason ("/dev/hidraw3:
+// Permission denied"), so that a missing access rule is told apart from an
+// absent device.
 template <typename Routine>
 bool RunStep(Routine routine, const std::source_location& where = std::source_location::current()) {
+  platform::ClearLastDeviceError();
+  bool ok = false;
   try {
-    return routine();
+    ok = routine();
   } catch (const std::exception& e) {
     SequenceRecord(std::string("update step aborted: ") + e.what(), where);
   } catch (...) {
     SequenceRecord("update step aborted", where);
   }
-  return false;
+  if (const auto& error = platform::GetLastDeviceError(); !ok && error.code != platform::DeviceError::kNone) {
+    SequenceRecord("device access failed: " + error.text, where, LogLevel::WARNING);
+  }
+  return ok;
 }
 
 // The external-MCU commands and the EDID table do not decide the sequence:
@@ -197,5 +204,6 @@ int getBurningProgressRun() {
   const int64_t sum = int64_t{GetProgress(gRtkProgress)} + GetProgress(gEneProgress) + GetProgress(gMcuProgress) +
                       GetProgress(gRtkRescueProgress);
   const int64_t mean = sum / 4;  // truncates toward zero
-  return mean >= 100 ? 99 : static_cast<int>(mean);
+  // A percentage the SDK reports below zero is no progress, not a negative one.
+  return static_cast<int>(std::clamp<int64_t>(mean, 0, 99));
 }

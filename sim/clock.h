@@ -7,6 +7,7 @@
 // shows a visible progress; the virtual count still advances by the full length.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace sim::clock {
 
@@ -19,5 +20,10 @@ void Advance(uint32_t ms);
 // 0 = instant (tests); N > 0 = N virtual ms per real ms.
 void SetSpeed(double virtualPerReal);
 double Speed();
+
+// Runs on the pausing thread at every pause of the library, before the time
+// advances: a test may hold a thread there, at a known point, for as long as
+// it needs (an empty hook: none).
+void SetPauseHook(std::function<void(uint32_t ms)> hook);
 
 }  // namespace sim::clock

@@ -17,6 +17,9 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint32_t kRegisterSpace = 0x10000;
 constexpr uint32_t kIdBase = 0xB500;
 constexpr uint32_t kResetEnable = 0x0201;

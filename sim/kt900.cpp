@@ -1,12 +1,16 @@
 #include "sim/kt900.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <sstream>
 
 #include "sim/clock.h"
 #include "sim/ene_chip.h"
 #include "sim/mcu.h"
 #include "sim/rtk_chip.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -40,6 +44,12 @@ std::atomic<Kt900*> gCurrent{nullptr};
 Kt900::Kt900(Scenario scenario)
     : scenario_(std::move(scenario)), captureSources_(CaptureSourcesOf(scenario_)) {
   clock::SetSpeed(scenario_.GetDouble("clock", "speed", 0.0));
+  std::string seams = scenario_.Get("host", "throw_in");
+  std::replace(seams.begin(), seams.end(), ',', ' ');
+  std::istringstream words(seams);
+  for (std::string seam; words >> seam;) throwIn_.push_back(seam);
+  if (const std::string times = scenario_.Get("host", "throw_times", "always"); times != "always")
+    throwsLeft_.store(ParseInt(times).value_or(0));
   const bool attached = scenario_.GetBool("device", "attached", true);
   mcu_ = std::make_unique<Mcu>(scenario_, *this, attached);
   rtk_ = std::make_unique<RtkChip>(scenario_, *this, attached);
@@ -47,6 +57,16 @@ Kt900::Kt900(Scenario scenario)
 }
 
 Kt900::~Kt900() = default;
+
+void Kt900::ThrowIfFaulted(std::string_view seam) {
+  if (std::find(throwIn_.begin(), throwIn_.end(), seam) == throwIn_.end()) return;
+  int64_t left = throwsLeft_.load();
+  do {
+    if (left == 0) return;
+  } while (left > 0 && !throwsLeft_.compare_exchange_weak(left, left - 1));
+  trace::Record("fault").Str("op", "throw").Str("seam", seam);
+  throw std::bad_alloc();
+}
 
 std::optional<std::vector<uint8_t>> Kt900::ReadItem(std::string_view name) {
   if (name == "clock.ms") {

@@ -2,6 +2,7 @@
 // its three programmable parts, built from a scenario. One device per process,
 // created at first use (Device) and replaced by Reset.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -41,8 +42,16 @@ class Kt900 {
   // docs/simulator.md lists them). nullopt: no such item.
   std::optional<std::vector<uint8_t>> ReadItem(std::string_view name);
 
+  // Throws std::bad_alloc, as an allocation failing there would, when the
+  // scenario's [host] throw_in lists `seam` ("appdata", "capture", "sdk",
+  // "clock") and [host] throw_times (a count, or "always", the default) is not
+  // used up. Called by the sim backends of the platform seam.
+  void ThrowIfFaulted(std::string_view seam);
+
  private:
   Scenario scenario_;
+  std::vector<std::string> throwIn_;
+  std::atomic<int64_t> throwsLeft_{-1};  // -1: always
   Bus bus_;
   std::vector<CaptureSourceModel> captureSources_;
   std::unique_ptr<Mcu> mcu_;

@@ -18,6 +18,9 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint32_t kConnect = 0xAE;
 constexpr uint32_t kSync = 0xA4;
 constexpr uint32_t kGetVersion = 0xA6;

@@ -17,6 +17,9 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint16_t kVendorId = 0x3B6D;
 constexpr std::size_t kReportLength = 65;
 constexpr std::size_t kPacketLength = 64;

@@ -1,11 +1,14 @@
 #include "sim/rtk_chip.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "sim/clock.h"
@@ -17,13 +20,34 @@ namespace sim {
 
 namespace {
 
+// The device's own copy of its protocol constants, kept apart from the
+// library's on purpose: a wrong value in the library then meets a device that
+// does not answer to it, and a test fails. Do not share them with library/.
 constexpr uint8_t kSelectorA = 3;
 constexpr uint8_t kSelectorB = 0x35;
 
+// The chip's flash holds at most this much; a larger file is no image for it.
+constexpr uint64_t kFlashBytes = 16 * 1024 * 1024;
+
+// The image file whole, when it is a regular file that fits the flash. Opened
+// without blocking, so that a FIFO or a device never holds the caller.
 std::optional<std::vector<uint8_t>> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::vector<uint8_t>> image;
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kFlashBytes) {
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(st.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    if (done == bytes.size()) image = std::move(bytes);
+  }
+  close(fd);
+  return image;
 }
 
 // "0, 12.5, 99.9" -> {0, 12.5, 99.9}
@@ -149,7 +173,7 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
     fails = burnFault_.Hit();
     failCode = burnFault_.code;
   }
-  const auto image = ReadFile(imagePath);
+  auto image = ReadFile(imagePath);
   if (!image) return kFileError;
 
   auto steps = PercentList(scenario_.Get("rtk", "progress", "0,10,20,30,40,50,60,70,80,90,100"));
@@ -174,10 +198,10 @@ int RtkChip::BurnToFlash(const std::string& imagePath, void (*progress)(float)) 
   std::lock_guard lock(mutex_);
   const auto tag = FindVersionTag(*image);
   if (const auto rescue = tag ? RescueVersionOf(*tag) : std::nullopt) {
-    rescueFlash_ = *image;
+    rescueFlash_ = std::move(*image);
     rescueVersion_ = *rescue;
   } else {
-    mainFlash_ = *image;
+    mainFlash_ = std::move(*image);
     if (tag) customerVersion_ = *tag;
   }
   return 0;

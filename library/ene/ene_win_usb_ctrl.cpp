@@ -37,6 +37,8 @@ int EneWinUsbCtrl::EnumerateDevices(std::string_view interfaceGuid) {
 
 HRESULT EneWinUsbCtrl::OpenDeviceByIndex(int index) {
   if (index < 0 || index >= DeviceCount()) return E_INVALIDARG;
+  // One device at a time: an open one is released, never overwritten.
+  if (IsDeviceOpen()) CloseDevice(index);
   file_ = winusb::OpenDeviceFile(devicePaths_[static_cast<std::size_t>(index)]);
   if (file_ == nullptr) return E_FAIL;
   interface_ = winusb::Initialize(file_);

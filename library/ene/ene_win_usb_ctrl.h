@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hresult.h"
+#include "platform/hresult.h"
 #include "platform/winusb.h"
 
 // The identification block at 0xB500..0xB504: chip id (0x75 on the KT900's
@@ -34,7 +34,8 @@ class EneWinUsbCtrl {
   // The number of devices kept, or -1 (lists unchanged) when the interfaces
   // of the GUID cannot be listed. Leaves no device open.
   int EnumerateDevices(std::string_view interfaceGuid);
-  // S_OK, E_INVALIDARG (index outside the kept list) or E_FAIL.
+  // S_OK, E_INVALIDARG (index outside the kept list) or E_FAIL. A device
+  // still open is closed first.
   HRESULT OpenDeviceByIndex(int index);
   // Releases the current device; the index is not used. Returns 0.
   int CloseDevice(int index);

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <cstring>
 #include <iostream>
 #include <utility>
 
@@ -215,14 +214,13 @@ int UsbISPCtrl::FlashVerify() {
       std::cout << "FlashVerify=>ReadRegs FAIL \n";
       return -1;
     }
-    for (uint32_t i = 0; i < chunk; ++i) {
-      if (readBack[i] != image_[address + i]) {
-        std::cout << "FlashVerify=>Error @0x" << std::hex << address + i << " Read:0x" << int{readBack[i]}
-                  << " expert:0x" << int{image_[address + i]} << std::dec << "\n";
-        return -1;
-      }
-    }
-    return 0;
+    const uint8_t* expected = image_.data() + address;
+    if (std::memcmp(readBack, expected, chunk) == 0) return 0;
+    // Only a page that differs is walked for its first difference.
+    const auto first = static_cast<uint32_t>(std::mismatch(readBack, readBack + chunk, expected).first - readBack);
+    std::cout << "FlashVerify=>Error @0x" << std::hex << address + first << " Read:0x" << int{readBack[first]}
+              << " expert:0x" << int{expected[first]} << std::dec << "\n";
+    return -1;
   });
 }
 
@@ -243,20 +241,16 @@ int UsbISPCtrl::ForEachPage(const std::function<int(uint32_t, uint32_t, uint32_t
 }
 
 HRESULT UsbISPCtrl::LoadFwFile(const std::u16string& path) {
-  const std::filesystem::path file(text::ToUtf8(path));
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return E_FAIL;
   image_.clear();
   imageSize_ = 0;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return E_FAIL;
-  const std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (ec || size == 0 || size > UINT32_MAX) return E_FAIL;
-  std::vector<uint8_t> bytes(static_cast<std::size_t>(size));
-  // A file that shrank under us is a short read: refused.
-  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return E_FAIL;
-  image_ = std::move(bytes);
-  imageSize_ = static_cast<uint32_t>(size);
+  const std::string file = text::ToUtf8(path);
+  platform::PackageFile read = platform::ReadPackageFile(file, kImageBounds);
+  if (!read.ok()) {
+    std::cout << "LoadFwFile=> " << file << " " << platform::DescribeProblem(read, kImageBounds) << "\n";
+    return E_FAIL;
+  }
+  image_ = std::move(read.bytes);
+  imageSize_ = static_cast<uint32_t>(read.size);
   return S_OK;
 }
 

@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "ene/ene_win_usb_ctrl.h"
-#include "hresult.h"
+#include "platform/hresult.h"
+#include "platform/package_file.h"
 
 inline constexpr const char* EneNormalInterfaceGuid = "{6987B675-8CBC-4BD3-A557-C627CEA223DC}";
 inline constexpr const char* EneBootloaderInterfaceGuid = "{8B0F5A33-31D5-4532-B75B-79D41C7C3283}";
@@ -44,8 +45,11 @@ class UsbISPCtrl : public EneWinUsbCtrl {
   // The ready RAM window: 0, 1, or -1 when neither gets ready within 2 s.
   int GetFreeRam();
 
-  // Reads the whole image file. E_FAIL when it is not a readable, non-empty
-  // regular file or cannot be read whole.
+  static constexpr platform::FileSizeBounds kImageBounds{kFirmwareStart, kMaxImageSize};
+
+  // Reads the whole image file. E_FAIL when it is not a regular file of
+  // kImageBounds bytes or cannot be read whole; the image held before is
+  // dropped either way.
   HRESULT LoadFwFile(const std::u16string& path);
   void PumpMessage();
 

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
-#include "device_state.h"
 #include "platform/clock.h"
+#include "platform/package_file.h"
 #include "text.h"
 
 namespace {
@@ -114,25 +113,14 @@ int CM032UpdaterNew::ReceivePacket(M032Packet& packet) {
 int CM032UpdaterNew::LoadAPROMFile(const std::u16string& path) {
   std::fill(image_.begin(), image_.end(), 0);
   imageLength_ = 0;
-  const std::string file = text::ToUtf8(path);
-  std::error_code error;
-  std::size_t length = 0;
-  // Only a regular file: a folder or a device node would read as nothing or forever.
-  if (std::filesystem::is_regular_file(std::filesystem::path(file), error)) {
-    if (FILE* in = std::fopen(file.c_str(), "rb")) {
-      length = std::fread(image_.data(), 1, image_.size(), in);
-      // One byte more means the image does not fit: refuse it, never cut it.
-      uint8_t extra = 0;
-      if (std::ferror(in) != 0 || std::fread(&extra, 1, 1, in) != 0) length = 0;
-      std::fclose(in);
-    }
-  }
-  if (length == 0) {
-    std::fill(image_.begin(), image_.end(), 0);
+  // A larger image is refused, never cut to the buffer.
+  const platform::PackageFile file = platform::ReadPackageFile(text::ToUtf8(path), {1, m032::kImageCapacity});
+  if (!file.ok()) {
     std::printf("APROM FILE OPEN FALSE\n\r");
     return m032::kImageRefused;
   }
-  imageLength_ = static_cast<uint32_t>(length);
+  std::copy(file.bytes.begin(), file.bytes.end(), image_.begin());
+  imageLength_ = static_cast<uint32_t>(file.bytes.size());
   return m032::kOk;
 }
 
@@ -229,7 +217,8 @@ int CM032UpdaterNew::ProgramAPROM(std::atomic<int32_t>* progress) {
   for (uint32_t pos = kFirstPacketData; pos < imageLength_; pos += kDataPacketData) {
     const float percent = static_cast<float>(pos) / static_cast<float>(imageLength_) * 100.0f;
     std::printf("Process=%.2f %%\r", static_cast<double>(percent));
-    if (progress != nullptr) SetProgress(*progress, static_cast<int32_t>(percent));
+    // The poller on another thread needs the whole value, not an ordering.
+    if (progress != nullptr) progress->store(static_cast<int32_t>(percent), std::memory_order_relaxed);
 
     command_ = NewCommand(kUpdateData);
     CopyBytes(command_.bytes.data() + 8, image_.data() + pos, std::min<std::size_t>(kDataPacketData, imageLength_ - pos));

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/package_file.h"
+
 struct ImageFileRecord {
   std::u16string path;
   uint32_t size = 0;
@@ -11,15 +13,14 @@ struct ImageFileRecord {
   std::vector<uint8_t> bytes;
 };
 
-// true when the path exists and is a folder.
-bool IsDirectoryPath(const std::u16string& path);
-// The file's size in bytes; 0 when it cannot be found.
-int32_t FileSizeOf(const std::u16string& path);
-// true when the path names a regular file that holds at least one byte.
-bool IsNonEmptyRegularFile(const std::u16string& path);
-// Reads the file whole into `record`. false for a folder (with a note on
-// standard output), a file that cannot be opened (record unchanged) or a
-// short read (the unread tail zero).
-bool LoadImageFile(const std::u16string& path, ImageFileRecord& record);
+// The sizes an ISP loader image may have: the loader carries the size in 32 bits.
+inline constexpr platform::FileSizeBounds kIspImageBounds{1, UINT32_MAX};
+
+// Reads the file whole into `record` when it is a regular file within
+// `bounds` (at most UINT32_MAX bytes). A folder is refused with a note on
+// standard output. On refusal the record is unchanged and `problem`, when
+// given, says why.
+bool LoadImageFile(const std::u16string& path, ImageFileRecord& record,
+                   platform::FileSizeBounds bounds = kIspImageBounds, std::string* problem = nullptr);
 // The first byte, or null when empty.
 const uint8_t* VectorData(const std::vector<uint8_t>& bytes);

@@ -28,6 +28,7 @@ class CISPProc {
   // Changes the state unless it is Stopped already: a stopped processor stays stopped.
   void SwitchState(State state);
   State state() const { return state_.load(); }
+  // Holds the state for the calling thread; that thread may still switch it.
   void LockState();
   void UnlockState();
 
@@ -42,7 +43,7 @@ class CISPProc {
   void StateIdle();
 
   std::atomic<State> state_{State::Idle};
-  std::mutex stateMutex_;
-  std::condition_variable stateChanged_;
+  std::recursive_mutex stateMutex_;
+  std::condition_variable_any stateChanged_;
   std::thread worker_;
 };

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hresult.h"
+#include "platform/hresult.h"
 
 namespace platform {
 

@@ -8,9 +8,10 @@
 namespace platform {
 
 // Waits without time-out until this process holds the lock `name`, and returns
-// the handle to release it with; -1 when the lock cannot be made at all (the
-// caller goes on without it).
+// the handle to release it with; -1 when the lock cannot be had at all.
 int AcquireNamedLock(const std::string& name);
 void ReleaseNamedLock(int handle);
+// Where the lock `name` is kept, for a user who must see to it (a file path).
+std::string NamedLockPlace(const std::string& name);
 
 }  // namespace platform

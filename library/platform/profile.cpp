@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <fstream>
-#include <iterator>
 
-#include "text.h"
+#include "platform/utf.h"
 
 namespace platform {
 
@@ -35,7 +33,7 @@ std::u16string Decode(std::span<const uint8_t> bytes) {
     return out;
   }
   if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) bytes = bytes.subspan(3);
-  return text::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return platform::FromUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 std::u16string_view Unquote(std::u16string_view v) {
@@ -45,13 +43,6 @@ std::u16string_view Unquote(std::u16string_view v) {
 }
 
 }  // namespace
-
-ProfileFile ProfileFile::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {};
-  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return Parse(bytes);
-}
 
 ProfileFile ProfileFile::Parse(std::span<const uint8_t> bytes) {
   ProfileFile file;
@@ -93,9 +84,9 @@ std::optional<std::u16string> ProfileFile::Find(std::u16string_view group, std::
 }
 
 uint32_t ReadProfileString(std::u16string_view group, std::u16string_view key, std::u16string_view fallback,
-                           char16_t* out, uint32_t size, const std::string& path) {
+                           char16_t* out, uint32_t size, const ProfileFile& file) {
   if (out == nullptr || size == 0) return 0;
-  const auto value = ProfileFile::Load(path).Find(group, key);
+  const auto value = file.Find(group, key);
   std::u16string_view v = value ? std::u16string_view(*value) : fallback;
   if (v.size() > size - 1) {
     v = v.substr(0, size - 1);
@@ -122,8 +113,8 @@ int ProfileIntOf(std::u16string_view value) {
   return static_cast<int>(std::clamp<long long>(result, INT_MIN, INT_MAX));
 }
 
-int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const std::string& path) {
-  const auto value = ProfileFile::Load(path).Find(group, key);
+int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const ProfileFile& file) {
+  const auto value = file.Find(group, key);
   if (!value || Trim(*value).empty()) return fallback;
   return ProfileIntOf(*value);
 }

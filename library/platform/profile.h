@@ -22,8 +22,7 @@ namespace platform {
 
 class ProfileFile {
  public:
-  // An unreadable or missing file reads as empty.
-  static ProfileFile Load(const std::string& path);
+  // A default-constructed file (missing or unusable) holds no keys.
   static ProfileFile Parse(std::span<const uint8_t> bytes);
 
   // The value (trimmed, quotes removed), or nullopt when the key is absent.
@@ -41,12 +40,12 @@ class ProfileFile {
 // `fallback` when the key is absent; a longer text keeps its first size - 1
 // units (a surrogate pair is not split). Returns the number of units stored.
 uint32_t ReadProfileString(std::u16string_view group, std::u16string_view key, std::u16string_view fallback,
-                           char16_t* out, uint32_t size, const std::string& path);
+                           char16_t* out, uint32_t size, const ProfileFile& file);
 
 // The value of `key` read as a decimal integer: an optional sign, then digits
 // up to the first other character (none: 0; beyond int: clamped). `fallback`
 // when the key is absent or its value empty.
-int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const std::string& path);
+int ReadProfileInt(std::u16string_view group, std::u16string_view key, int fallback, const ProfileFile& file);
 int ProfileIntOf(std::u16string_view value);
 
 }  // namespace platform

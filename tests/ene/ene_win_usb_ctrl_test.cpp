@@ -77,6 +77,20 @@ TEST_F(EneWinUsbCtrlTest, OpenChecksTheIndexAndCloseIsHarmlessWithoutDevice) {
   EXPECT_EQ(UsbRecords("close").size(), 1u);
 }
 
+TEST_F(EneWinUsbCtrlTest, OpeningAgainClosesTheOpenDeviceFirst) {
+  EneWinUsbCtrl ctrl;
+  ASSERT_EQ(ctrl.EnumerateDevices(EneNormalInterfaceGuid), 1);
+  sim::trace::Clear();
+  ASSERT_EQ(ctrl.OpenDeviceByIndex(0), S_OK);
+  ASSERT_EQ(ctrl.OpenDeviceByIndex(0), S_OK);
+  // The first handle was closed before the second open, not leaked.
+  EXPECT_EQ(UsbRecords("open").size(), 2u);
+  EXPECT_EQ(UsbRecords("close").size(), 1u);
+  ctrl.CloseDevice(0);
+  EXPECT_EQ(UsbRecords("close").size(), 2u);
+  EXPECT_FALSE(ctrl.IsDeviceOpen());
+}
+
 TEST_F(EneWinUsbCtrlTest, OpenFailsWhenTheDeviceHasGone) {
   EneWinUsbCtrl ctrl;
   ASSERT_EQ(ctrl.EnumerateDevices(EneNormalInterfaceGuid), 1);

@@ -36,11 +36,14 @@ class UsbISPCtrlTest : public EneSimTest {
     EneSimTest::TearDown();
   }
 
-  // A chip in its bootloader, opened, with an image of `imageSize` bytes loaded.
+  // A chip in its bootloader, opened, with an image of `imageSize` bytes
+  // loaded (none when the size is 0).
   void OpenBootloader(const std::string& scenario, std::size_t imageSize) {
     UseScenario("mode = bootloader\n" + scenario);
-    image_ = WriteImage(imageSize, "");
-    ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
+    if (imageSize != 0) {
+      image_ = WriteImage(imageSize, "");
+      ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
+    }
     ASSERT_EQ(ctrl_.ReScanBLDevice(), 1);
     ASSERT_EQ(ctrl_.OpenDeviceByIndex(0), S_OK);
     sim::trace::Clear();
@@ -238,8 +241,8 @@ TEST_F(UsbISPCtrlTest, ImageSizesGiveTheirCommands) {
   }
 }
 
-TEST_F(UsbISPCtrlTest, ShortImageIsRefusedAfterClearingTheProtection) {
-  OpenBootloader("", 0x17FF);
+TEST_F(UsbISPCtrlTest, WithoutAnImageTheFlashStepsRefuseAfterClearingTheProtection) {
+  OpenBootloader("", 0);
   EXPECT_EQ(ctrl_.FlashPageErase(), -2);
   const std::vector<std::pair<int, int>> cleared = {{0x0444, 0}, {0x044C, 0}, {0x0454, 0}};
   EXPECT_EQ(ByteWrites(), cleared);
@@ -258,17 +261,27 @@ TEST_F(UsbISPCtrlTest, ModeRegisterWithoutBootloaderBitsOnlyWarns) {
 }
 
 TEST_F(UsbISPCtrlTest, VerifyMismatchNamesAddressAndBytesInLowerCaseHex) {
-  OpenBootloader("bad_cell = 0x1a05\n", 0x2000);
-  const uint8_t kept = Item("ene.flash").at(0x1A05);
-  ASSERT_NE(kept & image_[0x1A05], image_[0x1A05]) << "the fixture needs a cell that shows the fault";
-  ASSERT_EQ(ctrl_.FlashPageErase(), 0);
-  ASSERT_EQ(ctrl_.FlashProgram(), 0);
-  testing::internal::CaptureStdout();
-  EXPECT_EQ(ctrl_.FlashVerify(), -1);
-  std::ostringstream expected;
-  expected << "FlashVerify=>Error @0x1a05 Read:0x" << std::hex << int{kept} << " expert:0x" << int{image_[0x1A05]}
-           << "\n";
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+  // A cell that keeps its content inside a page, at either end of one, and in
+  // a last page shorter than 128 bytes.
+  const std::pair<uint32_t, std::size_t> cases[] = {
+      {0x1A05, 0x2000}, {0x1A00, 0x2000}, {0x1A7F, 0x2000}, {0x2004, 0x2005}};
+  for (const auto& [cell, imageSize] : cases) {
+    std::ostringstream name;
+    name << std::hex << "bad_cell = 0x" << cell << "\n";
+    SCOPED_TRACE(name.str());
+    OpenBootloader(name.str(), imageSize);
+    const uint8_t kept = Item("ene.flash").at(cell);
+    ASSERT_NE(kept & image_[cell], image_[cell]) << "the fixture needs a cell that shows the fault";
+    ASSERT_EQ(ctrl_.FlashPageErase(), 0);
+    ASSERT_EQ(ctrl_.FlashProgram(), 0);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ctrl_.FlashVerify(), -1);
+    std::ostringstream expected;
+    expected << "FlashVerify=>Error @0x" << std::hex << cell << " Read:0x" << int{kept} << " expert:0x"
+             << int{image_[cell]} << "\n";
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
+    ctrl_.CloseDevice(0);
+  }
   // The stream is back to decimal afterwards.
   std::ostringstream after;
   after << 26;
@@ -289,13 +302,23 @@ TEST_F(UsbISPCtrlTest, LoadFwFileReadsWholeRegularFilesOnly) {
 }
 
 TEST_F(UsbISPCtrlTest, ImageMustReachTheFirmwareAreaAndFitTwentyFourBitAddresses) {
-  const std::pair<std::size_t, bool> cases[] = {
-      {0x17FF, false}, {0x1800, true}, {UsbISPCtrl::kMaxImageSize, true}, {UsbISPCtrl::kMaxImageSize + 1, false}};
-  for (const auto& [size, fits] : cases) {
+  const std::pair<std::size_t, HRESULT> cases[] = {{0x17FF, E_FAIL},
+                                                   {0x1800, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
+  for (const auto& [size, result] : cases) {
     WriteImage(size, "");
-    ASSERT_EQ(ctrl_.LoadFwFile(ImagePath16()), S_OK);
-    EXPECT_EQ(ctrl_.ImageFits(), fits) << size;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(ctrl_.LoadFwFile(ImagePath16()), result) << size;
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ctrl_.ImageFits(), result == S_OK) << size;
+    EXPECT_EQ(ctrl_.imageSize(), result == S_OK ? size : 0u) << size;
+    EXPECT_EQ(printed.empty(), result == S_OK) << printed;
   }
+  testing::internal::CaptureStdout();
+  ctrl_.LoadFwFile(ImagePath16() + u".missing");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "LoadFwFile=> " + text::ToUtf8(ImagePath16()) + ".missing is missing\n");
 }
 
 }  // namespace

@@ -188,11 +188,12 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     std::u16string fileName;
     Bytes content;
     bool write;
+    const char* problem;
   };
   const Case cases[] = {
-      {"missing", u"absent.bin", {}, false},
-      {"empty", u"empty.bin", {}, true},
-      {"folder (no file name)", u"", {}, false},
+      {"missing", u"absent.bin", {}, false, " is missing"},
+      {"empty", u"empty.bin", {}, true, " is empty"},
+      {"folder (no file name)", u"", {}, false, "/FW/ is a folder"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,7 +204,7 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     EXPECT_FALSE(Run(kLoaderShown));
     const auto errors = TextsAt(since, "ERROR");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("is missing, empty or unreadable"), std::string::npos);
+    EXPECT_TRUE(errors[0].ends_with(c.problem)) << errors[0];
     EXPECT_TRUE(TraceOf("hid").empty());
     EXPECT_EQ(GetProgress(gMcuProgress), 0);
     EXPECT_EQ(Aprom(16), Bytes(16, 0xFF));
@@ -236,8 +237,7 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_write = 10\n", false, false, "m_ISPLdDev.RunAPROM failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 4\n", false, true, ""},
-      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, true,
-       "ISPLdDev->GetConfig failed, the configuration is left as it is"},
+      {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n", false, false, "ISPLdDev->GetConfig failed"},
       {"[mcu]\nshown_at_start = true\n[isp]\nfail_read = 8\n", false, false,
        "ISPLdDev->UpdateAPROM not acknowledged on 49 %"},
       {"[mcu]\nshown_at_start = true\n[isp]\nbad_checksum = 1\n", false, false, "ISPLdDev->CMD_Connect failed"},
@@ -284,6 +284,21 @@ TEST_F(McuUpdateTest, InjectedFaultsEndInBoundedVirtualTime) {
   }
 }
 
+// Without the configuration words the update cannot keep the loader safe
+// while it programs: it ends before the erase, the MCU still in its loader.
+TEST_F(McuUpdateTest, FailedConfigurationReadEndsBeforeAnythingIsErased) {
+  const std::string scenario = "[mcu]\nshown_at_start = true\n[isp]\nfail_read = 5\n";
+  sim::Reset(sim::Scenario::Parse(scenario));
+  const Bytes before = Aprom(sim::Mcu::kApromSize);
+  const auto configBefore = sim::Device().mcu().config();
+  testlog::RecordsSince since;
+  EXPECT_FALSE(Run(scenario));
+  EXPECT_EQ(TextsAt(since, "ERROR"), std::vector<std::string>{"ISPLdDev->GetConfig failed"});
+  EXPECT_EQ(Aprom(sim::Mcu::kApromSize), before);
+  EXPECT_EQ(sim::Device().mcu().config(), configBefore);
+  EXPECT_EQ(sim::Device().mcu().mode(), sim::Mcu::Mode::IspLoader);
+}
+
 TEST_F(McuUpdateTest, PacketWriteFailureIsLoggedByTheLoaderThenByTheUpdate) {
   image_ = sim::MakeImage(100, "", 5);
   UsePackage(image_);
@@ -300,9 +315,8 @@ TEST_F(McuUpdateTest, PacketWriteFailureIsLoggedByTheLoaderThenByTheUpdate) {
 }
 
 TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
-  TempFolder folder;
   struct Case {
-    uintmax_t size;
+    uint64_t size;
     const char* printed;
   };
   const Case cases[] = {
@@ -310,17 +324,15 @@ TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
       {10240, "size: 10.0K Bytes\n"},
       {10485759, "size: 10240.0K Bytes\n"},
       {10485760, "size: 10.0M Bytes\n"},
+      {0xFFFFFFFFu, "size: 4096.0M Bytes\n"},
   };
   for (const Case& c : cases) {
-    const fs::path file = folder.path() / "FW" / "sized.bin";
-    { std::ofstream(file, std::ios::binary); }
-    fs::resize_file(file, c.size);
     testing::internal::CaptureStdout();
-    LoadBinFile(text::FromUtf8(file.string()));
+    LoadBinFile(u"/any/FW/sized.bin", c.size);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.printed);
   }
   testing::internal::CaptureStdout();
-  LoadBinFile(u"");
+  LoadBinFile(u"", 3);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 }
 
@@ -329,24 +341,29 @@ TEST(McuImageFiles, LoadImageFileReadsWholeFilesAndRefusesFolders) {
   const fs::path file = folder.Write("img.bin", Bytes{0xFF, 0xFF, 0x03});
   ImageFileRecord record;
   ASSERT_TRUE(LoadImageFile(text::FromUtf8(file.string()), record));
+  EXPECT_EQ(record.path, text::FromUtf8(file.string()));
   EXPECT_EQ(record.size, 3u);
   EXPECT_EQ(record.sum, 0x0201);
   EXPECT_EQ(record.bytes, (Bytes{0xFF, 0xFF, 0x03}));
   EXPECT_EQ(*VectorData(record.bytes), 0xFF);
-  EXPECT_EQ(FileSizeOf(text::FromUtf8(file.string())), 3);
 
   ImageFileRecord untouched;
-  EXPECT_FALSE(LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched));
+  std::string problem;
+  EXPECT_FALSE(LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched, kIspImageBounds,
+                             &problem));
+  EXPECT_EQ(problem, "is missing");
   EXPECT_EQ(untouched.size, 0u);
   EXPECT_TRUE(untouched.path.empty());
-  EXPECT_EQ(FileSizeOf(u"/no/such/file"), 0);
   EXPECT_EQ(VectorData(untouched.bytes), nullptr);
+
+  // Bounds narrower than the file's size refuse it without reading it.
+  EXPECT_FALSE(LoadImageFile(text::FromUtf8(file.string()), untouched, {1, 2}, &problem));
+  EXPECT_EQ(problem, "holds 3 bytes, more than 2");
+  EXPECT_EQ(untouched.size, 0u);
 
   testing::internal::CaptureStdout();
   EXPECT_FALSE(LoadImageFile(text::FromUtf8(folder.path().string()), untouched));
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "THis is a folder\n");
-  EXPECT_TRUE(IsDirectoryPath(text::FromUtf8(folder.path().string())));
-  EXPECT_FALSE(IsDirectoryPath(text::FromUtf8(file.string())));
 }
 
 TEST(IspProc, StoppedProcessorStaysStopped) {
@@ -359,5 +376,17 @@ TEST(IspProc, StoppedProcessorStaysStopped) {
   proc.SwitchState(CISPProc::State::Idle);
   EXPECT_EQ(proc.state(), CISPProc::State::Stopped);
 }
+
+TEST(IspProc, ThreadHoldingTheStateMaySwitchIt) {
+  sim::Reset(sim::Scenario::Parse(kLoaderShown));
+  CISPProc proc;
+  proc.LockState();
+  proc.SwitchState(CISPProc::State::Idle);  // would deadlock on a plain mutex
+  proc.LockState();
+  proc.SwitchState(CISPProc::State::Stopped);
+  proc.UnlockState();
+  proc.UnlockState();
+  EXPECT_EQ(proc.state(), CISPProc::State::Stopped);
+}  // the destructor joins the worker, which needs the state mutex free
 
 }  // namespace

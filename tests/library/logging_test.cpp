@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <source_location>
 #include <thread>
 
 #include "log_records.h"
@@ -77,15 +78,39 @@ TEST(LogRecords, DebugBuildsNoTextAndOtherLevelsCarrySourceLineAndFunction) {
   EXPECT_NE(since.Matching("info-marker-71")[0].find("\tINFO ["), std::string::npos);
 }
 
+// A helper's record names the function it writes for and the caller's line.
+TEST(LogRecords, RecordForNamesTheGivenFunctionAndPlace) {
+  testlog::RecordsSince since;
+  const auto here = std::source_location::current();
+  logging::RecordFor(LogLevel::DEBUG, "someRun", here, "record-for-debug-83");
+  logging::RecordFor(LogLevel::ERROR, "someRun", here, "record-for-error-83");
+  EXPECT_TRUE(since.Matching("record-for-debug-83").empty());
+  const auto error = since.Matching("record-for-error-83");
+  ASSERT_EQ(error.size(), 1u);
+  EXPECT_NE(
+      error[0].find("\tERROR [logging_test.cpp->someRun:" + std::to_string(here.line()) + "]\trecord-for-error-83"),
+      std::string::npos)
+      << error[0];
+}
+
+// Far more records at once than the writer's queue holds: the callers wait for
+// room, and every record arrives, each thread's in the order it wrote them.
 TEST(LogRecords, RecordsFromSeveralThreadsAllArrive) {
   testlog::RecordsSince since;
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
-      for (int i = 0; i < 250; ++i) LOG(INFO) << "threaded-marker-" << t << "-" << i;
+      for (int i = 0; i < 250; ++i) LOG(INFO) << "threaded-marker-" << t << "-" << i << ".";
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(since.Matching("threaded-marker-").size(), 1000u);
+  for (int t = 0; t < 4; ++t) {
+    const auto records = since.Matching("threaded-marker-" + std::to_string(t) + "-");
+    ASSERT_EQ(records.size(), 250u) << t;
+    for (int i = 0; i < 250; ++i) {
+      EXPECT_NE(records[static_cast<std::size_t>(i)].find("-" + std::to_string(i) + "."), std::string::npos) << t;
+    }
+  }
 }
 
 bool IsFolder(const std::string& p) { return fs::is_directory(p); }
@@ -160,9 +185,16 @@ TEST(LogManagerSetUp, GoesOnWhenTheFolderCannotBeMade) {
   std::ofstream(scratch.path() + "/blocked") << "x";
   sim::Reset(sim::Scenario::Parse("[host]\nappdata = " + scratch.path() + "/blocked\n"));
   {
+    testing::internal::CaptureStderr();
     LogManager manager;
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(manager.folder(), scratch.path() + "/blocked/Quorvane/FirmwareUpdateTool/");
     EXPECT_TRUE(manager.file().empty());
+    // One line on standard error, naming the file that could not be opened.
+    EXPECT_TRUE(std::regex_match(said, std::regex("qvxfwupdater: cannot open the log file " + scratch.path() +
+                                                  R"(/blocked/Quorvane/FirmwareUpdateTool/KT711N2UpdateToolLog\.)"
+                                                  R"(g3log\.[0-9-]+\.log: Not a directory\n)")))
+        << said;
     manager.Flush();  // no writer of its own: returns at once
   }
   sim::Reset(sim::Scenario::Parse(sim::Scenario::BuiltinDefault()));

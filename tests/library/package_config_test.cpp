@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,25 @@ TEST_F(PackageConfig, MissingFileOrGroupGivesDefaults) {
     EXPECT_EQ(std::u16string(gIniFwVersion), u"");
     EXPECT_EQ(gEdidIndex, -1);
   }
+}
+
+// One read serves every key: the file is opened once per call.
+TEST_F(PackageConfig, TheFileIsOpenedOncePerRead) {
+  WritePackage("[KT900]\nFW_VERSION=1.0.0.5\nENE_VERSION=01.07.02.31\nEDID_INDEX=2\n");
+  const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watcher, 0);
+  ASSERT_GE(inotify_add_watch(watcher, (scratch_.path() + "/FW/ToolSetting.ini").c_str(), IN_OPEN), 0);
+  Read(scratch_.path());
+  int opens = 0;
+  alignas(inotify_event) char events[4096];
+  for (ssize_t n; (n = read(watcher, events, sizeof events)) > 0;) {
+    for (char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<inotify_event*>(at)->len)
+      opens += (reinterpret_cast<inotify_event*>(at)->mask & IN_OPEN) != 0;
+  }
+  close(watcher);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(std::u16string(gIniEneVersion), u"01.07.02.31");
+  EXPECT_EQ(gEdidIndex, 2);
 }
 
 TEST_F(PackageConfig, LongValueKeepsItsFirst254Units) {

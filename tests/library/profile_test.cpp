@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <fstream>
 
-#include "log_records.h"
 #include "text.h"
 
 namespace {
@@ -70,37 +68,29 @@ TEST(ProfileFile, ReadsUtf16LittleEndianWithByteOrderMark) {
   EXPECT_EQ(file.Find(u"kt900", u"name"), std::u16string(u"\u00c9t\u00e9 \U0001F600"));
 }
 
-class ProfileOnDisk : public ::testing::Test {
- protected:
-  std::string Write(std::string_view content) {
-    const std::string path = scratch_.path() + "/setting.ini";
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
-  }
-  testlog::ScratchFolder scratch_;
-};
+platform::ProfileFile Profile(std::string_view content) { return platform::ProfileFile::Parse(Bytes(content)); }
 
-TEST_F(ProfileOnDisk, StringReadKeepsAtMostSizeMinusOneUnits) {
-  const std::string path = Write("[KT900]\nLONG=" + std::string(300, 'x') + "\nPAIR=" + std::string(253, 'a') +
+TEST(ProfileValues, StringReadKeepsAtMostSizeMinusOneUnits) {
+  const auto profile = Profile("[KT900]\nLONG=" + std::string(300, 'x') + "\nPAIR=" + std::string(253, 'a') +
                                  "\xF0\x9F\x98\x80" + "\nSHORT=abc\n");
   char16_t out[255];
   std::fill(std::begin(out), std::end(out), u'#');
-  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"LONG", u"", out, 255, path), 254u);
+  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"LONG", u"", out, 255, profile), 254u);
   EXPECT_EQ(std::u16string(out), std::u16string(254, u'x'));
 
   // The emoji would need units 253 and 254: it is left out whole.
-  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"PAIR", u"", out, 255, path), 253u);
+  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"PAIR", u"", out, 255, profile), 253u);
   EXPECT_EQ(std::u16string(out), std::u16string(253, u'a'));
 
-  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"SHORT", u"", out, 3, path), 2u);
+  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"SHORT", u"", out, 3, profile), 2u);
   EXPECT_EQ(std::u16string(out), u"ab");
-  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"MISSING", u"dflt", out, 255, path), 4u);
+  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"MISSING", u"dflt", out, 255, profile), 4u);
   EXPECT_EQ(std::u16string(out), u"dflt");
-  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"SHORT", u"", out, 255, scratch_.path() + "/none.ini"), 0u);
+  EXPECT_EQ(platform::ReadProfileString(u"KT900", u"SHORT", u"", out, 255, platform::ProfileFile{}), 0u);
   EXPECT_EQ(out[0], u'\0');
 }
 
-TEST_F(ProfileOnDisk, IntegerReadTakesSignAndLeadingDigits) {
+TEST(ProfileValues, IntegerReadTakesSignAndLeadingDigits) {
   const struct {
     const char* value;
     int expected;
@@ -112,11 +102,11 @@ TEST_F(ProfileOnDisk, IntegerReadTakesSignAndLeadingDigits) {
       {"", -1},  // empty: the default
   };
   for (const auto& c : cases) {
-    const std::string path = Write(std::string("[KT900]\nEDID_INDEX=") + c.value + "\n");
-    EXPECT_EQ(platform::ReadProfileInt(u"KT900", u"EDID_INDEX", -1, path), c.expected) << c.value;
+    const auto profile = Profile(std::string("[KT900]\nEDID_INDEX=") + c.value + "\n");
+    EXPECT_EQ(platform::ReadProfileInt(u"KT900", u"EDID_INDEX", -1, profile), c.expected) << c.value;
   }
-  const std::string path = Write("[KT900]\nOTHER=1\n");
-  EXPECT_EQ(platform::ReadProfileInt(u"KT900", u"EDID_INDEX", -1, path), -1);
+  const auto profile = Profile("[KT900]\nOTHER=1\n");
+  EXPECT_EQ(platform::ReadProfileInt(u"KT900", u"EDID_INDEX", -1, profile), -1);
 }
 
 }  // namespace

@@ -2,12 +2,15 @@
 // MCU switch and the burning of the main and rescue images.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <optional>
 
 #include "control.h"
 #include "device_state.h"
 #include "library/log_records.h"
 #include "library/rtk_test_support.h"
+#include "support/bad_files.h"
 #include "rtk_access.h"
 #include "sim/mcu.h"
 #include "text.h"
@@ -152,6 +155,35 @@ TEST_F(RtkAccess, ProgressThatIsNoNumberIsDropped) {
   EXPECT_EQ(GetProgress(gRtkProgress), 37);
 }
 
+// A lock that cannot be had keeps every caller away from the SDK: the
+// command wrappers give -1, the burn and the opening false, each after a
+// WARNING record naming the lock.
+TEST_F(RtkAccess, WithoutTheSdkLockNoCallerReachesTheSdk) {
+  Use("[host]\nsdk_lock_fails = true\n");
+  // Sound images: the burn gets as far as the lock.
+  testlog::ScratchFolder folder;
+  gFirmwareFolder = text::FromUtf8(folder.path());
+  rtk_test::WriteImage(folder.path() + "/FW/main.bin", "1.0.0.5");
+  rtk_test::WriteImage(folder.path() + "/FW/rescue.bin", "12");
+  testlog::RecordsSince since;
+  ExternalMcuCmdBuffer command{};
+  command[0] = 0x1A;
+  EXPECT_EQ(sendExternalMCUCmdRun(3, 0x35, 2, command.data()), -1);
+  EXPECT_EQ(setEDIDDefaultTableRun(1), -1);
+  EXPECT_FALSE(DoRtkUpdate(0));
+  EXPECT_FALSE(DoRtkUpdate(1));
+  EXPECT_FALSE(openDeviceRun(0x3B6D, 0x0A19));
+
+  EXPECT_TRUE(SdkCalls().empty());
+  EXPECT_EQ(rtk_test::Channel("lock").size(), 5u);
+  for (const auto& line : rtk_test::Channel("lock")) EXPECT_EQ(rtk_test::Field(line, "op"), "refused");
+  const auto warnings = since.Matching("\tWARNING [");
+  ASSERT_EQ(warnings.size(), 5u);
+  for (const auto& w : warnings)
+    EXPECT_NE(w.find("\tCannot take the lock Global\\RTK_SDK_LOCK_NAME; the RTK SDK is not used"), std::string::npos)
+        << w;
+}
+
 class RtkBurn : public RtkAccess {
  protected:
   testlog::ScratchFolder folder_;
@@ -231,7 +263,6 @@ TEST_F(RtkBurn, FailuresAreTracedAndReportedFalse) {
     long burns;
   } cases[] = {
       {"[rtk]\nburn_fails = 1\nburn_error = 5\n", true, {"DoRtkUpdate failed 2", "nRet = 5"}, 1},
-      {"", false, {"DoRtkUpdate failed 2", "nRet = 2"}, 1},  // no image file
       {"[rtk]\nopen_fails = always\n", true, {"DoRtkUpdate failed 1"}, 0},
   };
   for (const auto& c : cases) {
@@ -260,12 +291,49 @@ TEST_F(RtkBurn, FailuresAreTracedAndReportedFalse) {
 TEST_F(RtkBurn, NeverOpeningPortTriesElevenTimes) {
   Use("[rtk]\nopen_fails = always\n");
   gFirmwareFolder = text::FromUtf8(folder_.path());
+  rtk_test::WriteImage(folder_.path() + "/FW/rescue.bin", "7");
   EXPECT_FALSE(DoRtkUpdate(1));
   EXPECT_EQ(Count(SdkCalls(), "initialize"), 11);
   EXPECT_EQ(Count(SdkCalls(), "setDevice"), 11);
   EXPECT_EQ(Count(SdkCalls(), "openPort"), 11);
   EXPECT_EQ(Count(DebugTexts(), "open port +"), 11);
   EXPECT_EQ(PausedMs(), 11000u);
+}
+
+// The SDK opens the image by its path: what is no image is refused before
+// the SDK lock is taken, with a warning naming the path.
+TEST_F(RtkBurn, AnImageThatIsNoFileToBurnIsRefusedBeforeTheSdk) {
+  using test_support::BadFile;
+  const struct {
+    std::optional<BadFile> file;  // none: missing
+    const char* problem;
+  } rows[] = {{BadFile::kFolder, "is a folder"},
+              {BadFile::kFifo, "is not a regular file"},
+              {BadFile::kEndlessDevice, "is not a regular file"},
+              {BadFile::kEmpty, "is empty"},
+              {std::nullopt, "is missing"}};
+  for (const int kind : {0, 1}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::to_string(kind) + " " + row.problem);
+      Use("");
+      std::filesystem::remove_all(folder_.path() + "/FW");
+      gFirmwareFolder = text::FromUtf8(folder_.path());
+      const std::string path = folder_.path() + (kind == 1 ? "/FW/rescue.bin" : "/FW/main.bin");
+      if (row.file) test_support::MakeBadFile(path, *row.file, 0);
+      testlog::RecordsSince since;
+
+      EXPECT_FALSE(test_support::ReturnsWithin(std::chrono::seconds(5), "DoRtkUpdate", [kind] {
+        return DoRtkUpdate(kind);
+      }));
+      EXPECT_EQ(DebugTexts(), (std::vector<std::string>{"DoRtkUpdate +", "path = " + path}));
+      EXPECT_TRUE(rtk_test::SdkAndLockEvents().empty());
+      const auto warnings = since.Matching("\tWARNING [rtk_access.cpp->DoRtkUpdate:");
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_TRUE(warnings[0].ends_with(std::string(kind == 1 ? "\tRTK rescue image " : "\tRTK main image ") + path +
+                                        " " + row.problem))
+          << warnings[0];
+    }
+  }
 }
 
 TEST_F(RtkBurn, FailedChipSelectionIsOnlyTraced) {

@@ -400,17 +400,20 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
     std::string scenario;
     int32_t stage;
     std::vector<std::string> failureRecords;
+    std::string reason;  // the WARNING record of a failed device access, if any
   };
   const Case cases[] = {
-      {"ENE not found", "[ene]\npresent = false\n", 1, {"ENE FW update Failed!"}},
+      {"ENE not found", "[ene]\npresent = false\n", 1, {"ENE FW update Failed!"}, ""},
+      {"ENE transfer refused", "[ene]\nfail_transfer = 4\n", 1, {"ENE FW update Failed!"},
+       "sim-usb/0cf2:7500/1: transfer refused by the device"},
       {"ISP loader fault", "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n", 2,
-       {"MCU FW update Failed!"}},
+       {"MCU FW update Failed!"}, "sim-hid/3b6d:e731:0/2: no such device"},
       {"LDROM loader fault", "[mcu]\nswitch_shows = fa19\n[ldrom]\nfail_send_at = 9\n", 2,
-       {"MCU FW update Failed!"}},
+       {"MCU FW update Failed!"}, "sim-hid/3b6d:fa19:0/3: transfer refused by the device"},
       {"RTK main twice", "[rtk]\nburn_fails = 2\n", 3,
-       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}},
+       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, ""},
       {"RTK rescue twice", "[rtk]\nburn_fails = 2\n", 4,
-       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
+       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}, ""},
   };
   const std::vector<std::string> allFailures{"ENE FW update Failed!", "MCU FW update Failed!",
                                              "RTK FW update Failed! Retry !", "RTK FW update Failed!",
@@ -433,6 +436,15 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
       if (std::count(allFailures.begin(), allFailures.end(), t) > 0) failures.push_back(t);
     EXPECT_EQ(failures, c.failureRecords);
     EXPECT_EQ(Texts().back(), c.failureRecords.back());
+    const auto warnings = records_->Matching("\tWARNING [");
+    EXPECT_EQ(warnings.size(), c.reason.empty() ? 0u : 1u);
+    if (!c.reason.empty()) {
+      EXPECT_EQ(RecordCount("device access failed: " + c.reason), 1) << testing::PrintToString(warnings);
+      // Before the failure record of its step.
+      const auto texts = Texts();
+      EXPECT_LT(std::find(texts.begin(), texts.end(), "device access failed: " + c.reason),
+                std::find(texts.begin(), texts.end(), c.failureRecords.front()));
+    }
     // Written by the sequence, whichever helper reports them.
     for (const auto& failure : c.failureRecords)
       EXPECT_EQ(FunctionsOf(failure), std::vector<std::string>{"startBurningRun"}) << failure;
@@ -462,8 +474,33 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
     // After a failure the poller keeps seeing the last mean, at once.
     sim::trace::Clear();
     const int32_t sum = percents[0] + percents[1] + percents[2] + percents[3];
-    EXPECT_EQ(getBurningProgressRun(), std::min(sum / 4, 99));
+    EXPECT_EQ(getBurningProgressRun(), std::clamp(sum / 4, 0, 99));
     EXPECT_EQ(PausedMs(), 0u);
+  }
+}
+
+// Without the SDK lock an RTK image is never burnt: the sequence fails it and
+// retries it as any failed burn, and the second attempt is refused the same way.
+TEST_F(UpdateSequence, WithoutTheSdkLockEachRtkImageFailsAfterItsRetry) {
+  const struct {
+    Versions device;
+    std::vector<std::string> failures;
+  } cases[] = {
+      {{kPackage.ene, kPackage.mcu, u"1.0.0.1", kPackage.rescue},
+       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}},
+      {{kPackage.ene, kPackage.mcu, kPackage.fw, u"1"}, {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
+  };
+  for (const auto& c : cases) {
+    SetDevice(c.device);
+    Use("[host]\nsdk_lock_fails = true\n");
+    EXPECT_FALSE(Run());
+    std::vector<std::string> failures;
+    for (const auto& text : Texts())
+      if (text.find("Failed") != std::string::npos) failures.push_back(text);
+    EXPECT_EQ(failures, c.failures);
+    EXPECT_EQ(RecordCount("Cannot take the lock Global\\RTK_SDK_LOCK_NAME; the RTK SDK is not used"), 4);
+    EXPECT_TRUE(SdkCalls().empty());
+    EXPECT_TRUE(Burns().empty());
   }
 }
 
@@ -563,7 +600,8 @@ TEST_F(UpdateSequence, ProgressIsTheTruncatedMeanCappedAt99UntilSuccess) {
       {4, 100, 100, 100, 99, 99, 0},    // 99.75
       {4, 100, 100, 100, 100, 99, 0},   // never 100 before the end
       {2, 100, -7, 0, 0, 23, 0},        // 23.25
-      {1, -5, 0, 0, 0, -1, 0},          // toward zero, not down
+      {1, -5, 0, 0, 0, 0, 0},           // -1.25: never below 0
+      {3, -200, -200, -200, -200, 0, 0},  // the SDK reporting a negative percentage
       {3, INT32_MAX, INT32_MAX, 1, 0, 99, 0},  // no overflow of the sum
       {6, 0, 0, 0, 0, 100, 3000},       // success: a 3 s pause, then 100
       {7, 0, 0, 0, 0, 100, 3000},

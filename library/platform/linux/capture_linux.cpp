@@ -6,7 +6,7 @@
 #include <fstream>
 #include <optional>
 
-#include "text.h"
+#include "platform/utf.h"
 
 namespace fs = std::filesystem;
 
@@ -91,8 +91,8 @@ HRESULT EnumerateCaptureSourcesIn(const std::string& sysfsRoot, std::vector<Capt
     // A device's first node captures; later ones (metadata) are no sources.
     if (const auto index = ReadAttribute(node / "index"); index && *index != "0") continue;
     const std::string name = ReadAttribute(node / "name").value_or("");
-    sources.push_back({text::FromUtf8(ComposeLink(node, root)),
-                       text::FromUtf8(name.empty() ? node.filename().string() : name)});
+    sources.push_back({platform::FromUtf8(ComposeLink(node, root)),
+                       platform::FromUtf8(name.empty() ? node.filename().string() : name)});
   }
   return S_OK;
 }

@@ -42,8 +42,11 @@ bool SendToSystemLog(const std::string& socketPath, const std::string& datagram)
   std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
   const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  const bool sent = sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
-                           sizeof address) == static_cast<ssize_t>(datagram.size());
+  // Never waits: when the system log stops reading, its socket fills and the
+  // text is dropped, rather than holding up an update (and the SDK lock).
+  const bool sent = sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
+                           reinterpret_cast<sockaddr*>(&address), sizeof address) ==
+                    static_cast<ssize_t>(datagram.size());
   close(fd);
   return sent;
 }

@@ -9,7 +9,8 @@ namespace platform::linux_backend {
 // the library's own name so that `journalctl -t qvxfwupdater` finds it:
 // "<15>qvxfwupdater[<pid>]: <text>". The text itself is passed unchanged.
 std::string SystemLogDatagram(const char* text, int pid);
-// Sends `datagram` to the log socket at `socketPath`; false when there is none.
+// Sends `datagram` to the log socket at `socketPath` without waiting; false
+// when there is none or it is full (the text is then dropped).
 bool SendToSystemLog(const std::string& socketPath, const std::string& datagram);
 
 }  // namespace platform::linux_backend

@@ -1,9 +1,14 @@
-// HID class access on Linux: hidraw through hidapi. Output reports go out with
-// hid_write (the interrupt-out or SET_REPORT path, as the kernel chooses),
-// input reports are fetched with GET_REPORT (hid_get_input_report).
-#include <hidapi.h>
+// HID class access on Linux through the hidraw node itself: output reports
+// go out as SET_REPORT(Output) and input reports are fetched with
+// GET_REPORT(Input), both on the control pipe as the class driver sends them.
+// hidapi lists the interfaces.
+#include <fcntl.h>
+#include <linux/hidraw.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -12,13 +17,17 @@
 #include "platform/hid.h"
 #include "platform/hid_class.h"
 #include "platform/linux/hid_class_linux.h"
+#include "platform/linux/os_error.h"
 
-struct platform::HidClassReader {
-  hid_device* device;
+namespace {
+struct HidrawNode {
+  int fd = -1;
+  std::string path;
 };
-struct platform::HidClassWriter {
-  hid_device* device;
-};
+}  // namespace
+
+struct platform::HidClassReader : HidrawNode {};
+struct platform::HidClassWriter : HidrawNode {};
 
 namespace platform {
 
@@ -125,51 +134,109 @@ std::vector<HidClassInterface> ListHidClassInterfaces() {
 }
 
 namespace {
-// Each open handle holds one start of the HID library, counted with the HID
-// seam's own users, so that none of them stops it under the others.
-hid_device* OpenCounted(const std::string& path) {
-  if (hid::Init() != 0) return nullptr;
-  hid_device* device = hid_open_path(path.c_str());
-  if (device == nullptr) hid::Exit();
-  return device;
+
+int IoctlCall(int fd, unsigned long request, void* argument) { return ::ioctl(fd, request, argument); }
+ssize_t WriteCall(int fd, const void* data, std::size_t length) { return ::write(fd, data, length); }
+
+// Opens the node read-write; -1 keeps the reason as the last device error.
+int OpenNode(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    SetErrnoDeviceError(path, errno);
+    return -1;
+  }
+  return fd;
 }
 
-void CloseCounted(hid_device* device) {
-  hid_close(device);
-  hid::Exit();
+template <typename Handle>
+Handle* OpenHandle(const std::string& path) {
+  const int fd = OpenNode(path);
+  if (fd < 0) return nullptr;
+  auto* handle = new Handle;
+  handle->fd = fd;
+  handle->path = path;
+  return handle;
 }
+
+template <typename Handle>
+void CloseHandle(Handle* handle) {
+  if (handle == nullptr) return;
+  ::close(handle->fd);
+  delete handle;
+}
+
+// A report call, asked again when a signal cut it short.
+template <typename Call>
+ssize_t Retrying(Call call) {
+  ssize_t result;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
+// A report request carries its length in the request code itself.
+bool FitsRequest(const std::string& path, std::size_t length) {
+  if (length <= _IOC_SIZEMASK) return true;
+  SetLastDeviceError(DeviceError::kOther, path + ": report too long for one request");
+  return false;
+}
+
 }  // namespace
 
-HidClassReader* OpenHidClassReader(const std::string& path) {
-  hid_device* device = OpenCounted(path);
-  return device != nullptr ? new HidClassReader{device} : nullptr;
+namespace hidraw {
+
+const NodeCalls& KernelCalls() {
+  static constexpr NodeCalls kKernel{IoctlCall, WriteCall};
+  return kKernel;
 }
 
-HidClassWriter* OpenHidClassWriter(const std::string& path) {
-  hid_device* device = OpenCounted(path);
-  return device != nullptr ? new HidClassWriter{device} : nullptr;
+bool SendOutputReport(int fd, const std::string& path, std::span<const uint8_t> report, const NodeCalls& calls) {
+  if (!FitsRequest(path, report.size())) return false;
+  // The kernel only reads the buffer of a SET_REPORT.
+  auto* data = const_cast<uint8_t*>(report.data());
+  ssize_t sent = Retrying([&] { return calls.ioctl(fd, HIDIOCSOUTPUT(report.size()), data); });
+  if (sent < 0 && errno == ENOTTY) sent = Retrying([&] { return calls.write(fd, report.data(), report.size()); });
+  if (sent < 0) {
+    SetErrnoDeviceError(path, errno);
+    return false;
+  }
+  if (static_cast<std::size_t>(sent) != report.size()) {
+    SetLastDeviceError(DeviceError::kOther, path + ": output report cut short");
+    return false;
+  }
+  return true;
 }
 
-void CloseHidClassReader(HidClassReader* reader) {
-  if (reader == nullptr) return;
-  CloseCounted(reader->device);
-  delete reader;
+bool FetchInputReport(int fd, const std::string& path, std::span<uint8_t> report, const NodeCalls& calls) {
+  if (!FitsRequest(path, report.size())) return false;
+  const ssize_t got = Retrying([&] { return calls.ioctl(fd, HIDIOCGINPUT(report.size()), report.data()); });
+  if (got < 0) {
+    SetErrnoDeviceError(path, errno);
+    return false;
+  }
+  if (got == 0) {
+    SetLastDeviceError(DeviceError::kOther, path + ": empty input report");
+    return false;
+  }
+  return true;
 }
 
-void CloseHidClassWriter(HidClassWriter* writer) {
-  if (writer == nullptr) return;
-  CloseCounted(writer->device);
-  delete writer;
-}
+}  // namespace hidraw
+
+HidClassReader* OpenHidClassReader(const std::string& path) { return OpenHandle<HidClassReader>(path); }
+HidClassWriter* OpenHidClassWriter(const std::string& path) { return OpenHandle<HidClassWriter>(path); }
+void CloseHidClassReader(HidClassReader* reader) { CloseHandle(reader); }
+void CloseHidClassWriter(HidClassWriter* writer) { CloseHandle(writer); }
 
 bool SetOutputReport(HidClassWriter* writer, std::span<const uint8_t> report) {
   if (writer == nullptr || report.empty()) return false;
-  return hid_write(writer->device, report.data(), report.size()) == static_cast<int>(report.size());
+  return hidraw::SendOutputReport(writer->fd, writer->path, report);
 }
 
 bool GetInputReport(HidClassReader* reader, std::span<uint8_t> report) {
   if (reader == nullptr || report.empty()) return false;
-  return hid_get_input_report(reader->device, report.data(), report.size()) > 0;
+  return hidraw::FetchInputReport(reader->fd, reader->path, report);
 }
 
 }  // namespace platform

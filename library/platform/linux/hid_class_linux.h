@@ -1,7 +1,11 @@
-// Report lengths of a hidraw interface, as the HID class driver would give
-// them: hidapi lists the collection but not the lengths, so they are worked
-// out from the report descriptor the kernel shows in sysfs.
+// The hidraw side of the HID class driver. Report lengths of an interface,
+// as the class driver would give them: hidapi lists the collection but not
+// the lengths, so they are worked out from the report descriptor the kernel
+// shows in sysfs. Single reports on the control pipe, through the node's
+// ioctls.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -22,5 +26,23 @@ std::optional<ReportLengths> ReportLengthsFromDescriptor(std::span<const uint8_t
 // For the device node "/dev/hidrawN": reads
 // <sysfsRoot>/class/hidraw/hidrawN/device/report_descriptor.
 std::optional<ReportLengths> ReportLengthsOfNode(const std::string& deviceNode, const std::string& sysfsRoot = "/sys");
+
+// The calls a node is driven with: the kernel's, or a test's own.
+struct NodeCalls {
+  int (*ioctl)(int fd, unsigned long request, void* argument);
+  ssize_t (*write)(int fd, const void* data, std::size_t length);
+};
+const NodeCalls& KernelCalls();
+
+// SET_REPORT(Output) on the control pipe (HIDIOCSOUTPUT). A kernel that does
+// not know that request (ENOTTY, before Linux 5.11) gets the report as
+// hid_write sends it, with write(). `report` starts with the report ID; a
+// failure keeps "<path>: <strerror>" as the last device error.
+bool SendOutputReport(int fd, const std::string& path, std::span<const uint8_t> report,
+                      const NodeCalls& calls = KernelCalls());
+// GET_REPORT(Input) on the control pipe (HIDIOCGINPUT); report[0] names the
+// report. true when the device sent a report.
+bool FetchInputReport(int fd, const std::string& path, std::span<uint8_t> report,
+                      const NodeCalls& calls = KernelCalls());
 
 }  // namespace platform::hidraw

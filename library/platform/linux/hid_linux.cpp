@@ -1,19 +1,44 @@
-// The HID seam over hidapi (hidraw).
+// The HID seam over hidapi (hidraw). Every failed open, read and write keeps
+// its reason (the node's path and the system's words) as the last device
+// error; hidapi itself keeps only its own text.
 #include <hidapi.h>
 
+#include <cerrno>
 #include <mutex>
 
 #include "platform/hid.h"
+#include "platform/last_error.h"
+#include "platform/linux/os_error.h"
 
 namespace platform::hid {
 
 struct Device {
   hid_device* handle;
+  std::string path;
+  bool nonblocking = false;
 };
 
 namespace {
 std::mutex gInitMutex;
 int gInitCount = 0;
+
+// The reason of a failed hidapi call: errno when the system gave one, else
+// hidapi's own text under `withoutErrno` (a read whose poll saw the node hang
+// up, the device gone, sets no errno).
+void KeepFailure(const std::string& path, int errorNumber, hid_device* handle,
+                 DeviceError withoutErrno = DeviceError::kOther) {
+  if (errorNumber != 0) {
+    SetErrnoDeviceError(path, errorNumber);
+    return;
+  }
+  std::string text;
+  if (const wchar_t* error = hid_error(handle); error != nullptr) {
+    for (; *error != L'\0'; ++error) {
+      text.push_back(static_cast<unsigned>(*error) < 0x80 ? static_cast<char>(*error) : '?');
+    }
+  }
+  SetLastDeviceError(withoutErrno, path + ": " + (text.empty() ? "transfer failed" : text));
+}
 }  // namespace
 
 int Init() {
@@ -48,24 +73,40 @@ std::vector<DeviceInfo> Enumerate(uint16_t vendorId, uint16_t productId) {
 }
 
 Device* OpenPath(const std::string& path) {
+  errno = 0;
   hid_device* handle = hid_open_path(path.c_str());
-  if (handle == nullptr) return nullptr;
-  return new Device{handle};
+  if (handle == nullptr) {
+    KeepFailure(path, errno, nullptr);
+    return nullptr;
+  }
+  return new Device{handle, path};
 }
 
 int SetNonblocking(Device* device, bool nonblocking) {
   if (device == nullptr) return -1;
-  return hid_set_nonblocking(device->handle, nonblocking ? 1 : 0);
+  const int result = hid_set_nonblocking(device->handle, nonblocking ? 1 : 0);
+  if (result == 0) device->nonblocking = nonblocking;
+  return result;
 }
 
 int ReadTimeout(Device* device, uint8_t* data, std::size_t length, int timeoutMs) {
   if (device == nullptr) return -1;
-  return hid_read_timeout(device->handle, data, length, timeoutMs);
+  errno = 0;
+  const int result = hid_read_timeout(device->handle, data, length, timeoutMs);
+  if (result < 0) {
+    KeepFailure(device->path, errno, device->handle, DeviceError::kNoDevice);
+  } else if (result == 0 && timeoutMs >= 0 && !device->nonblocking) {
+    SetNoReportError(device->path, timeoutMs);
+  }
+  return result;
 }
 
 int Write(Device* device, const uint8_t* data, std::size_t length) {
   if (device == nullptr) return -1;
-  return hid_write(device->handle, data, length);
+  errno = 0;
+  const int result = hid_write(device->handle, data, length);
+  if (result < 0) KeepFailure(device->path, errno, device->handle);
+  return result;
 }
 
 void Close(Device* device) {

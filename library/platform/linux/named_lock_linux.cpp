@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
 #include "platform/linux/named_lock_path.h"
 #include "platform/named_lock.h"
@@ -26,10 +25,11 @@ std::string FileName(const std::string& name) {
 }
 
 std::string Folder() {
-  // /run/lock is the machine's own place for lock files, open to every user.
-  if (access("/run/lock", W_OK | X_OK) == 0) return "/run/lock";
-  const char* tmp = std::getenv("TMPDIR");
-  return tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  // One answer for every process of the machine, whoever runs it and whatever
+  // its environment: otherwise two processes could each take a lock of their
+  // own and use the SDK at the same time.
+  struct stat info {};
+  return stat("/run/lock", &info) == 0 && S_ISDIR(info.st_mode) ? "/run/lock" : "/tmp";
 }
 
 }  // namespace named_lock_path
@@ -56,8 +56,12 @@ int OpenLockFile(const std::string& path) {
 
 }  // namespace
 
+std::string NamedLockPlace(const std::string& name) {
+  return named_lock_path::Folder() + "/" + named_lock_path::FileName(name);
+}
+
 int AcquireNamedLock(const std::string& name) {
-  const int fd = OpenLockFile(named_lock_path::Folder() + "/" + named_lock_path::FileName(name));
+  const int fd = OpenLockFile(NamedLockPlace(name));
   if (fd < 0) return -1;
   while (flock(fd, LOCK_EX) != 0) {
     if (errno != EINTR) {

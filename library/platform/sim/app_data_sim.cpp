@@ -11,6 +11,7 @@
 namespace platform {
 
 std::string CommonAppDataFolder() {
+  sim::Device().ThrowIfFaulted("appdata");
   const sim::Scenario& scenario = sim::Device().scenario();
   std::string folder = scenario.Get("host", "appdata");
   if (folder.empty()) {

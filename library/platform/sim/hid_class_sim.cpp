@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/hid_class.h"
+#include "platform/sim/sim_device_error.h"
 #include "sim/clock.h"
 #include "sim/kt900.h"
 #include "sim/mcu.h"
@@ -19,7 +20,10 @@ struct SimHidHandle {
 
 std::optional<SimHidHandle> OpenSimHid(const std::string& path) {
   sim::Kt900& device = sim::Device();
-  if (device.bus().FindHid(path) == nullptr) return std::nullopt;
+  if (device.bus().FindHid(path) == nullptr) {
+    platform::sim_backend::KeepFailure(path, true);
+    return std::nullopt;
+  }
   for (const auto& info : device.bus().HidInterfaces()) {
     if (info.path != path) continue;
     char dev[16];
@@ -64,6 +68,7 @@ bool SetOutputReport(HidClassWriter* writer, std::span<const uint8_t> report) {
   if (writer == nullptr) return false;
   const auto endpoint = sim::Device().bus().FindHid(writer->path);
   const bool ok = endpoint != nullptr && endpoint->Write(report);
+  sim_backend::KeepOutcome(ok, writer->path, endpoint == nullptr);
   sim::trace::Record("hidclass").Str("op", "set_output").Str("dev", writer->dev).Hex("data", report).Bool("ok", ok);
   return ok;
 }
@@ -74,6 +79,7 @@ bool GetInputReport(HidClassReader* reader, std::span<uint8_t> report) {
   sim::clock::Advance(1);
   const auto endpoint = sim::Device().bus().FindHid(reader->path);
   const bool ok = endpoint != nullptr && endpoint->GetInputReport(report);
+  sim_backend::KeepOutcome(ok, reader->path, endpoint == nullptr);
   sim::trace::Record("hidclass")
       .Str("op", "get_input")
       .Str("dev", reader->dev)

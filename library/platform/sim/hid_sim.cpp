@@ -4,6 +4,7 @@
 #include <span>
 
 #include "platform/hid.h"
+#include "platform/sim/sim_device_error.h"
 #include "sim/bus.h"
 #include "sim/kt900.h"
 #include "sim/mcu.h"
@@ -62,10 +63,12 @@ Device* OpenPath(const std::string& path) {
     auto endpoint = kt900.bus().FindHid(path);
     auto* gate = dynamic_cast<sim::HidOpenGate*>(endpoint.get());
     const bool ok = endpoint != nullptr && (gate == nullptr || gate->AcceptOpen());
+    sim_backend::KeepOutcome(ok, path, endpoint == nullptr);
     sim::trace::Record("hid").Str("op", "open").Str("dev", Label(hid)).Bool("ok", ok);
     if (!ok) return nullptr;
     return new Device{path, Label(hid), false};
   }
+  sim_backend::KeepFailure(path, true);
   sim::trace::Record("hid").Str("op", "open").Str("dev", "").Bool("ok", false);
   return nullptr;
 }
@@ -82,6 +85,11 @@ int ReadTimeout(Device* device, uint8_t* data, std::size_t length, int timeoutMs
   const int result = endpoint == nullptr ? -1
                                          : endpoint->Read(std::span<uint8_t>(data, length),
                                                           device->nonblocking ? 0 : timeoutMs);
+  if (result == 0 && timeoutMs >= 0 && !device->nonblocking) {
+    SetNoReportError(device->path, timeoutMs);
+  } else {
+    sim_backend::KeepOutcome(result >= 0, device->path, endpoint == nullptr);
+  }
   const std::size_t got = result > 0 ? static_cast<std::size_t>(result) : 0;
   sim::trace::Record("hid").Str("op", "read").Str("dev", device->label).Hex("data", {data, got}).Int("ret", result);
   return result;
@@ -91,6 +99,7 @@ int Write(Device* device, const uint8_t* data, std::size_t length) {
   if (device == nullptr) return -1;
   auto endpoint = sim::Device().bus().FindHid(device->path);
   const bool ok = endpoint != nullptr && endpoint->Write(std::span<const uint8_t>(data, length));
+  sim_backend::KeepOutcome(ok, device->path, endpoint == nullptr);
   sim::trace::Record("hid").Str("op", "write").Str("dev", device->label).Hex("data", {data, length}).Bool("ok", ok);
   return ok ? static_cast<int>(length) : -1;
 }

@@ -2,10 +2,12 @@
 // one process are already kept apart by GlobalNamedMutex, and simulated runs
 // in other processes (parallel tests) must not wait for each other. Taking and
 // giving back the lock are traced, so tests can see that the SDK is used
-// only while the lock is held.
+// only while the lock is held. [host] sdk_lock_fails makes every attempt fail,
+// as a lock file that cannot be opened does.
 #include <atomic>
 
 #include "platform/named_lock.h"
+#include "sim/kt900.h"
 #include "sim/trace.h"
 
 namespace platform {
@@ -14,7 +16,13 @@ namespace {
 std::atomic<int> gNextHandle{1};
 }
 
+std::string NamedLockPlace(const std::string& name) { return name; }
+
 int AcquireNamedLock(const std::string& name) {
+  if (sim::Device().scenario().GetBool("host", "sdk_lock_fails", false)) {
+    sim::trace::Record("lock").Str("op", "refused").Str("name", name);
+    return -1;
+  }
   const int handle = gNextHandle.fetch_add(1, std::memory_order_relaxed);
   sim::trace::Record("lock").Str("op", "acquire").Str("name", name);
   return handle;

@@ -34,7 +34,10 @@ int Traced(const char* fn, const std::string& args, int ret, const std::string& 
   return ret;
 }
 
-sim::RtkChip& Chip() { return sim::Device().rtk(); }
+sim::RtkChip& Chip() {
+  sim::Device().ThrowIfFaulted("sdk");
+  return sim::Device().rtk();
+}
 
 int Initialize() { return Traced("initialize", "[]", Chip().Initialize()); }
 int Uninitialize() { return Traced("uninitialize", "[]", Chip().Uninitialize()); }

@@ -3,12 +3,13 @@
 #include <memory>
 #include <span>
 
+#include "platform/sim/sim_device_error.h"
+#include "platform/utf.h"
 #include "platform/winusb.h"
 #include "sim/bus.h"
 #include "sim/ene_chip.h"
 #include "sim/kt900.h"
 #include "sim/trace.h"
-#include "text.h"
 
 namespace platform::winusb {
 
@@ -30,14 +31,15 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
     return -1;
   }
   paths.clear();
-  for (const auto& info : device.bus().UsbInterfaces(guid)) paths.push_back(text::FromUtf8(info.path));
+  for (const auto& info : device.bus().UsbInterfaces(guid)) paths.push_back(platform::FromUtf8(info.path));
   sim::trace::Record("usb").Str("op", "enumerate").Str("guid", guid).Int("count", static_cast<int64_t>(paths.size()));
   return static_cast<int>(paths.size());
 }
 
 DeviceFile* OpenDeviceFile(const std::u16string& path) {
-  const std::string utf8 = text::ToUtf8(path);
+  const std::string utf8 = platform::ToUtf8(path);
   auto endpoint = sim::Device().bus().FindUsb(utf8);
+  sim_backend::KeepOutcome(endpoint != nullptr, utf8, true);
   sim::trace::Record("usb").Str("op", "open").Str("dev", utf8).Bool("ok", endpoint != nullptr);
   if (!endpoint) return nullptr;
   return new DeviceFile{utf8, std::move(endpoint)};
@@ -62,6 +64,7 @@ bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t*
   const sim::SetupPacket packet{setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex, setup.wLength};
   const std::span<uint8_t> stage(data, data == nullptr ? 0 : setup.wLength);
   const bool ok = handle->endpoint->ControlTransfer(packet, stage);
+  sim_backend::KeepOutcome(ok, handle->path, false);
   if (ok) transferred = static_cast<uint32_t>(stage.size());
   sim::trace::Record("usb")
       .Str("op", "ctrl")

@@ -55,4 +55,18 @@ TEST(DebugChannel, WithoutALogSocketNothingIsSent) {
   EXPECT_EQ(log.Receive(), "<nothing>");
 }
 
+TEST(DebugChannel, FullLogSocketDropsTheTextAtOnce) {
+  using namespace platform::linux_backend;
+  FakeLogSocket log;  // never read until the end
+  const std::string datagram = SystemLogDatagram(std::string(200, 'x').c_str(), 1);
+  // A blocking send would hang here once the socket's queue is full.
+  int sent = 0;
+  while (SendToSystemLog(log.path(), datagram)) ASSERT_LT(++sent, 1000000);
+  EXPECT_GT(sent, 0);
+  EXPECT_FALSE(SendToSystemLog(log.path(), datagram));
+  // What was queued is intact, and the log takes texts again once read.
+  EXPECT_EQ(log.Receive(), datagram);
+  EXPECT_TRUE(SendToSystemLog(log.path(), datagram));
+}
+
 }  // namespace

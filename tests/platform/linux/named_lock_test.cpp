@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -108,6 +109,34 @@ TEST_F(NamedLockTest, LinkInPlaceOfTheLockFileIsNotFollowed) {
   ASSERT_EQ(symlink(target.c_str(), file_.c_str()), 0);
   EXPECT_EQ(platform::AcquireNamedLock("Global\\" + name_), -1);
   EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(NamedLockTest, LockThatCannotBeHadIsNotHeld) {
+  ASSERT_EQ(symlink((file_ + ".target").c_str(), file_.c_str()), 0);
+  {
+    GlobalNamedMutex lock(name_);
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(lock.Lock());  // taken again by the same thread: still not held
+    lock.Unlock();
+  }
+  std::filesystem::remove(file_);
+  GlobalNamedMutex lock(name_);
+  EXPECT_TRUE(lock.held());
+}
+
+// Every process of the machine picks the same folder, whatever its rights or
+// environment.
+TEST(NamedLockPath, FolderIsTheMachinesNotTheCallers) {
+  const std::string expected = std::filesystem::is_directory("/run/lock") ? "/run/lock" : "/tmp";
+  const char* previous = std::getenv("TMPDIR");
+  const std::string saved = previous != nullptr ? previous : "";
+  setenv("TMPDIR", "/var/tmp", 1);
+  EXPECT_EQ(platform::named_lock_path::Folder(), expected);
+  if (previous != nullptr)
+    setenv("TMPDIR", saved.c_str(), 1);
+  else
+    unsetenv("TMPDIR");
+  EXPECT_EQ(platform::named_lock_path::Folder(), expected);
 }
 
 TEST(NamedLockPath, FileNameKeepsOnlyPlainCharacters) {
