@@ -382,7 +382,6 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
     if (type == kDescriptorConfig) return reply(node.configDescriptor);
     if (type == kDescriptorBos) {
       traffic.bosRequests++;
-      countMsOs();
       return node.bos.empty() ? Completion::Stall : reply(node.bos);
     }
     if (type == kDescriptorString) {

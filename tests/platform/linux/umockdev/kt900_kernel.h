@@ -48,7 +48,9 @@ struct Traffic {
   std::atomic<int> hidrawSetOutputIoctls{0};
   std::atomic<int> hidrawGetInputIoctls{0};
   std::atomic<int> eneVendorTransfers{0};
-  // Per USB device (vvvv:pppp@address): the MS OS descriptor requests it got.
+  // Per USB device (vvvv:pppp@address): how often it was asked for its
+  // Microsoft OS descriptors (the 0xEE string, or the MS OS 2.0 set that its
+  // BOS points to).
   std::map<std::string, int> msOsRequestsByDevice() const;
 
   mutable std::mutex mutex;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -245,12 +246,12 @@ class ApromUpdate : public ProductOnEmulatedKernel {
     EXPECT_EQ(RecordsWith(kIspPath), 0);
     EXPECT_TRUE(StartsWith(Item("mcu.aprom"), package_.mcu));
     EXPECT_EQ(Item("mcu.version"), kMcuUpdated);
-    // Output reports as SET_REPORT(Output), input reports fetched with GET_REPORT.
+    // Output reports as SET_REPORT(Output) (HIDIOCSOUTPUT), as writes only
+    // where the kernel lacks it; input reports fetched with GET_REPORT.
     const auto& traffic = kernel.traffic();
-    EXPECT_GT(traffic.hidrawSetOutputIoctls.load() + traffic.hidrawWrites.load(), 0);
-    if (faults.noOutputReportIoctl) {
-      EXPECT_GT(traffic.hidrawWrites.load(), 0);
-    }
+    const bool ioctl = !faults.noOutputReportIoctl;
+    EXPECT_EQ(traffic.hidrawSetOutputIoctls.load() > 0, ioctl);
+    EXPECT_EQ(traffic.hidrawWrites.load() > 0, !ioctl);
     EXPECT_GT(traffic.hidrawGetInputIoctls.load(), 0);
   }
 };
@@ -274,8 +275,9 @@ TEST_F(ProductOnEmulatedKernel, AnEneStepAsksEachDeviceForItsDescriptorsOnce) {
   EXPECT_TRUE(Update(product));
   EXPECT_TRUE(EneFlashHoldsImage());
   const auto requests = kernel.traffic().msOsRequestsByDevice();
-  EXPECT_FALSE(requests.empty());
-  for (const auto& [device, count] : requests) EXPECT_EQ(count, 1) << device;
+  // The KT900, and the ENE chip in its firmware and in its bootloader (the
+  // step does not look for it once it restarts into its firmware again).
+  EXPECT_EQ(requests, (std::map<std::string, int>{{"3b6d:0a19@2", 1}, {"0cf2:7500@3", 1}, {"0cf2:7501@4", 1}}));
   EXPECT_EQ(kernel.traffic().hubOpens.load(), 0);
 }
 
@@ -348,7 +350,7 @@ INSTANTIATE_TEST_SUITE_P(
         KernelFaultCase{"EneControlTransferStalls", kOnlyEneOlder, BootloaderStallAt(10), "ENE FW update Failed!",
                         {"LIBUSB_ERROR_PIPE"}},
         KernelFaultCase{"HidrawReadTimesOut", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", SilentHidraw(),
-                        "MCU FW update Failed!", {"/dev/hidraw"}}),
+                        "MCU FW update Failed!", {"/dev/hidraw", "no report within"}}),
     [](const ::testing::TestParamInfo<KernelFaultCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
