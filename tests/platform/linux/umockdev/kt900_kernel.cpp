@@ -27,6 +27,8 @@
 #include "sim/bus.h"
 #include "sim/clock.h"
 #include "sim/ene_chip.h"
+#include "sim/kt900.h"
+#include "sim/scenario.h"
 #include "support/little_endian_bytes.h"
 
 namespace kt900_kernel {
@@ -380,10 +382,7 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
     const uint8_t index = static_cast<uint8_t>(setup.wValue);
     if (type == kDescriptorDevice) return reply(node.deviceDescriptor);
     if (type == kDescriptorConfig) return reply(node.configDescriptor);
-    if (type == kDescriptorBos) {
-      traffic.bosRequests++;
-      return node.bos.empty() ? Completion::Stall : reply(node.bos);
-    }
+    if (type == kDescriptorBos) return node.bos.empty() ? Completion::Stall : reply(node.bos);
     if (type == kDescriptorString) {
       if (index == 0) return reply({4, kDescriptorString, 0x09, 0x04});
       if (index == 0xEE) {
@@ -794,8 +793,6 @@ Kt900Kernel::~Kt900Kernel() {
   }
   g_object_unref(state_->testbed);
 }
-
-sim::Kt900& Kt900Kernel::device() { return sim::Device(); }
 
 std::vector<std::string> Kt900Kernel::arrivals() const {
   std::lock_guard lock(state_->testbedMutex);

@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "sim/kt900.h"
-#include "sim/scenario.h"
 
 namespace kt900_kernel {
 
@@ -42,7 +40,6 @@ struct KernelFaults {
 struct Traffic {
   std::atomic<int> msOs10StringRequests{0};  // GET_DESCRIPTOR string 0xEE
   std::atomic<int> msOs20SetRequests{0};     // the MS OS 2.0 vendor request
-  std::atomic<int> bosRequests{0};
   std::atomic<int> hubOpens{0};
   std::atomic<int> hidrawWrites{0};
   std::atomic<int> hidrawSetOutputIoctls{0};
@@ -67,7 +64,6 @@ class Kt900Kernel {
   Kt900Kernel(const Kt900Kernel&) = delete;
   Kt900Kernel& operator=(const Kt900Kernel&) = delete;
 
-  sim::Kt900& device();
   const Traffic& traffic() const;
   // "vvvv:pppp@address" of every USB device that arrived, in order, and of
   // those present now.

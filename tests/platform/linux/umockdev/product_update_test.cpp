@@ -20,6 +20,7 @@
 
 #include "e2e/update_e2e_support.h"
 #include "kt900_kernel.h"
+#include "sim/kt900.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -166,6 +167,7 @@ class ProductOnEmulatedKernel : public ::testing::Test {
     return ok;
   }
 
+  // A piece of the simulated device's state (docs/simulator.md).
   Bytes Item(const char* name) { return sim::Device().ReadItem(name).value_or(Bytes{}); }
 
   bool EneFlashHoldsImage() {
@@ -278,6 +280,10 @@ TEST_F(ProductOnEmulatedKernel, AnEneStepAsksEachDeviceForItsDescriptorsOnce) {
   // The KT900, and the ENE chip in its firmware and in its bootloader (the
   // step does not look for it once it restarts into its firmware again).
   EXPECT_EQ(requests, (std::map<std::string, int>{{"3b6d:0a19@2", 1}, {"0cf2:7500@3", 1}, {"0cf2:7501@4", 1}}));
+  // The KT900 has no BOS and is asked for the 0xEE string; the ENE chip
+  // announces itself in MS OS 2.0 and is never asked for it.
+  EXPECT_EQ(kernel.traffic().msOs10StringRequests.load(), 1);
+  EXPECT_EQ(kernel.traffic().msOs20SetRequests.load(), 2);
   EXPECT_EQ(kernel.traffic().hubOpens.load(), 0);
 }
 
