@@ -219,6 +219,7 @@ struct MirroredDevice {
   std::string syspath;
   std::vector<std::string> childSyspaths;  // deepest last
   std::vector<std::string> busPaths;
+  std::vector<Node*> hidraws;
 };
 
 }  // namespace
@@ -283,9 +284,24 @@ bool SameIoctl(unsigned long request, unsigned long model) {
 
 // Pushes an input report into the node's other end, where the host's read finds it.
 void PushInputReport(Node& node, std::span<const uint8_t> report) {
+  std::lock_guard lock(node.mutex);
   if (node.deviceFd < 0 || report.empty()) return;
   const ssize_t n = write(node.deviceFd, report.data(), report.size());
   (void)n;  // a full queue drops the report, as hidraw does
+}
+
+// The device left: readers of the node see it hang up, as hidraw's do. The
+// node's other end is swapped for /dev/null rather than closed, since the
+// testbed still owns the descriptor.
+void HangUp(Node& node) {
+  std::lock_guard lock(node.mutex);
+  if (node.deviceFd < 0) return;
+  const int null = open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null >= 0) {
+    dup2(null, node.deviceFd);
+    close(null);
+  }
+  node.deviceFd = -1;
 }
 
 // After an output report the device may have an interrupt-in report ready.
@@ -580,7 +596,7 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
       "A: product=" + spec.product,
       "H: descriptors=" + Hex(descriptors),
   });
-  MirroredDevice device{label, "/sys" + path, {}, {}};
+  MirroredDevice device{label, "/sys" + path, {}, {}, {}};
   std::vector<Node*> hidraws;
   for (const auto& i : spec.interfaces) {
     const std::string interfacePath = path + "/" + (hub ? "1-0" : port) + ":1." + std::to_string(i.number);
@@ -668,11 +684,13 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
   umockdev_testbed_uevent(testbed, device.syspath.c_str(), "add");
   for (const auto& child : device.childSyspaths) umockdev_testbed_uevent(testbed, child.c_str(), "add");
   arrivals.push_back(label);
+  device.hidraws = hidraws;
   mirrored.push_back(device);
   return device.syspath;
 }
 
 void Kt900Kernel::State::RemoveDevice(const MirroredDevice& device) {
+  for (Node* hidraw : device.hidraws) HangUp(*hidraw);
   for (auto it = device.childSyspaths.rbegin(); it != device.childSyspaths.rend(); ++it) {
     umockdev_testbed_uevent(testbed, it->c_str(), "remove");
     umockdev_testbed_remove_device(testbed, it->c_str());

@@ -355,6 +355,9 @@ INSTANTIATE_TEST_SUITE_P(
                         {"LIBUSB_ERROR_NO_DEVICE"}},
         KernelFaultCase{"EneControlTransferStalls", kOnlyEneOlder, BootloaderStallAt(10), "ENE FW update Failed!",
                         {"LIBUSB_ERROR_PIPE"}},
+        KernelFaultCase{"HidrawDeviceGoneMidTransfer",
+                        kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n", {},
+                        "MCU FW update Failed!", {"/dev/hidraw", "device disconnected"}},
         KernelFaultCase{"HidrawReadTimesOut", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", SilentHidraw(),
                         "MCU FW update Failed!", {"/dev/hidraw", "no report within"}}),
     [](const ::testing::TestParamInfo<KernelFaultCase>& param) { return std::string(param.param.name); });
