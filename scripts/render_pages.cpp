@@ -87,10 +87,10 @@ int main(int argc, char *argv[]) {
       {"05-confirmation", [&] { window.showUpgradeConfirmPage(); }},
       {"06-progress",
        [&] {
-         QWidget *page = page_factory::upgradingPage(&window, false);
+         WidgetUpgrading *page = page_factory::upgradingPage(&window, false);
          showPage(window, page);
          closeApp->hide();  // as while an update runs
-         page_factory::refreshProgress(page, 42);
+         page->onBurnProgressRefresh(42);
        }},
       {"07-failure", [&] { window.showUpgradeFailPage(); }},
       {"08-success", [&] { window.showUpgradeSuccessPage(); }},

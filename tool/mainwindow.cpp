@@ -22,6 +22,24 @@ constexpr int kDeviceProductId = 0x0A19;
 constexpr char kLibraryBaseName[] = "/libqvxfwupdater";
 constexpr int kVersionBufferUnits = 260;
 
+// `name` among `names` without regard to letter case, as the INI reader
+// takes it on Windows; the exact spelling wins where several match. Empty
+// when none matches.
+QString nameAnyCase(const QStringList &names, const QString &name) {
+  if (names.contains(name)) return name;
+  for (const QString &candidate : names) {
+    if (candidate.compare(name, Qt::CaseInsensitive) == 0) return candidate;
+  }
+  return QString();
+}
+
+// The text of key `name` in the current group, matched as above; empty when
+// the group has no such key.
+QString textAnyCase(const QSettings &settings, const QString &name) {
+  const QString key = nameAnyCase(settings.childKeys(), name);
+  return key.isEmpty() ? QString() : settings.value(key).toString();
+}
+
 // Field `index` of a dotted version; missing or not decimal counts as 0.
 int versionField(const QStringList &fields, int index) {
   if (index >= fields.size()) return 0;
@@ -58,19 +76,22 @@ qint64 MainWindow::versionValue(const QString &version) {
   return value;
 }
 
+// No page is shown from here: every caller chooses it next with
+// showVersionPage, which shows the no-device page unless m_packageReady, so a
+// page made here would be thrown away unseen.
 void MainWindow::checkToolSetting() {
   m_packageReady = false;
   m_iniPath = m_appFolder + QStringLiteral("/FW/ToolSetting.ini");
   if (!QFileInfo(m_iniPath).isFile()) {
     qDebug() << "\nCheck ToolSetting INI File ERROR!";
-    showNoDevicePage();
     return;
   }
   qDebug() << "Check ToolSetting INI File PASS";
   QSettings settings(m_iniPath, QSettings::IniFormat);
-  settings.beginGroup(QStringLiteral("KT900"));
-  m_IniFW_VERSION = settings.value(QStringLiteral("FW_VERSION")).toString();
-  const QString binName = settings.value(QStringLiteral("FW_FileName")).toString();
+  const QString group = nameAnyCase(settings.childGroups(), QStringLiteral("KT900"));
+  settings.beginGroup(group.isEmpty() ? QStringLiteral("KT900") : group);
+  m_IniFW_VERSION = textAnyCase(settings, QStringLiteral("FW_VERSION"));
+  const QString binName = textAnyCase(settings, QStringLiteral("FW_FileName"));
   qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << binName;
   m_binPath = m_appFolder + QLatin1Char('/');
   qDebug() << "m_binPath->" << m_binPath;
@@ -78,19 +99,9 @@ void MainWindow::checkToolSetting() {
   settings.endGroup();
 
   const bool libraryLoaded = m_updater.loadLibrary(m_appFolder + QLatin1String(kLibraryBaseName));
-  if (libraryLoaded) {
-    qDebug() << "DLL load is OK!";
-  } else {
-    qDebug() << "[ERROR] DLL load fail!";
-    showNoDevicePage();
-  }
+  qDebug() << (libraryLoaded ? "DLL load is OK!" : "[ERROR] DLL load fail!");
   const bool firmwareFound = QFileInfo(firmwarePath).isFile();
-  if (firmwareFound) {
-    qDebug() << "Firmware File is OK!";
-  } else {
-    qDebug() << "[ERROR] Firmware File is fail!";
-    showNoDevicePage();
-  }
+  qDebug() << (firmwareFound ? "Firmware File is OK!" : "[ERROR] Firmware File is fail!");
   m_packageReady = libraryLoaded && firmwareFound;
 }
 
@@ -147,21 +158,23 @@ void MainWindow::showVersionPage() {
   qDebug() << "latestVer:" << package;
   const qint64 device = versionValue(getDeviceFwVersion());
 
-  auto makePage = &page_factory::latestVersionPage;
-  if (device < package) {
-    m_isDowngrade = false;
-    makePage = &page_factory::suggestUpgradePage;
-  } else if (device > package) {
-    m_isDowngrade = true;
-    makePage = &page_factory::downgradePage;
-  }
+  if (device != package) m_isDowngrade = device > package;
   removeWidget();
   const QString deviceVersion = getDeviceFwVersion();
   qDebug() << "m_IniFW_VERSION:" << m_IniFW_VERSION;
-  m_layoutContent->addWidget(makePage(this, deviceVersion, m_IniFW_VERSION));
+  QWidget *page = nullptr;
+  if (device < package) {
+    page = page_factory::suggestUpgradePage(this, deviceVersion, m_IniFW_VERSION);
+  } else if (device > package) {
+    page = page_factory::downgradePage(this, deviceVersion, m_IniFW_VERSION);
+  } else {
+    page = page_factory::latestVersionPage(this, deviceVersion, m_IniFW_VERSION);
+  }
+  m_layoutContent->addWidget(page);
 }
 
-void MainWindow::showPage(QWidget *(*makePage)(MainWindow *window)) {
+template <typename Page>
+void MainWindow::showPage(Page *(*makePage)(MainWindow *window)) {
   removeWidget();
   m_layoutContent->addWidget(makePage(this));
 }
@@ -187,7 +200,7 @@ void MainWindow::UpdateFirmware() {
   if (m_updater.isRunning()) return;
   removeWidget();
   ui->btnCloseApp->hide();
-  QWidget *page = page_factory::upgradingPage(this, m_isDowngrade);
+  WidgetUpgrading *page = page_factory::upgradingPage(this, m_isDowngrade);
   m_upgradingPage = page;
   m_layoutContent->insertWidget(0, page);
   page->show();
@@ -206,12 +219,12 @@ void MainWindow::onProgressUpdate() {
     m_progressTimer.stop();
     return;
   }
-  page_factory::refreshProgress(m_upgradingPage, m_updater.getBurningProgress());
+  m_upgradingPage->onBurnProgressRefresh(m_updater.getBurningProgress());
 }
 
 void MainWindow::onUpdateFinished(bool ErrCheck) {
   if (ErrCheck) {
-    if (!m_upgradingPage.isNull()) page_factory::refreshProgress(m_upgradingPage, 100);
+    if (!m_upgradingPage.isNull()) m_upgradingPage->onBurnProgressRefresh(100);
     m_progressTimer.stop();
   } else {
     m_progressTimer.stop();

@@ -1,10 +1,8 @@
 // The tool's only top-level window: a frameless 630 x 411 window with its own
 // title bar, showing one page at a time in its content area.
 //
-// Pages are created in ONE spot: tool/page_factory.cpp (the functions of
-// namespace page_factory, declared in tool/page_factory.h). The main window
-// never names a page class other than through that spot; swapping a
-// placeholder for the real page class means editing page_factory.cpp only.
+// Pages are made in one spot, tool/page_factory.cpp (namespace page_factory,
+// declared in tool/page_factory.h), which hands each back as its own type.
 //
 // Page constructors as the window calls them (parent and main window are
 // both the window itself):
@@ -33,6 +31,7 @@ QT_BEGIN_NAMESPACE
 class QVBoxLayout;
 class Ui_MainWindow;
 QT_END_NAMESPACE
+class WidgetUpgrading;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -85,11 +84,12 @@ class MainWindow : public QMainWindow {
   void probeDevice();
   QString getDeviceFwVersion();
   // Replaces the shown page by the one `makePage` builds.
-  void showPage(QWidget *(*makePage)(MainWindow *window));
+  template <typename Page>
+  void showPage(Page *(*makePage)(MainWindow *window));
 
   const QString m_appFolder;
   // The progress page of the running update; null once it has been replaced.
-  QPointer<QWidget> m_upgradingPage;
+  QPointer<WidgetUpgrading> m_upgradingPage;
   QString m_iniPath;
   QString m_IniFW_VERSION;
   QString m_binPath;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <chrono>
 #include <optional>
+#include <ostream>
 
 #include "support/bad_files.h"
 #include "tests/e2e/update_e2e_support.h"
@@ -53,6 +54,9 @@ struct ImageTarget {
   int records;                   // how often it is written
   Bytes eneVersion, mcuVersion;  // what the device keeps
 };
+
+// Keeps the test's listed name short: the part, not the struct's bytes.
+void PrintTo(const ImageTarget& target, std::ostream* out) { *out << target.name; }
 
 const std::string kCurrentEneMcu = "[ene]\nversion = 1,7,2,31\n[mcu]\nversion = 1,0,0,12\n";
 const std::string kOnlyMcuOlder = "[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\n[ene]\nversion = 1,7,2,31\n";

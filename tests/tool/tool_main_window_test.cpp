@@ -4,7 +4,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
+#include <algorithm>
 
 #include "mainwindow.h"
 #include "tool_test_support.h"
@@ -15,6 +17,40 @@ QString simScenario(bool attached, const QString &deviceVersion = QStringLiteral
   return QStringLiteral("[device]\nattached = %1\n[rtk]\ncustomer_version = %2\n")
       .arg(attached ? QStringLiteral("true") : QStringLiteral("false"), deviceVersion);
 }
+
+// What the window held when it was first exposed, that is, when its first
+// frame was painted.
+class FirstExpose : public QObject {
+ public:
+  explicit FirstExpose(MainWindow &window) : m_window(window) { qApp->installEventFilter(this); }
+  ~FirstExpose() override { qApp->removeEventFilter(this); }
+  bool seen = false;
+  QString pageName;
+  bool pageVisible = false;
+  bool buttonsPolished = false;
+  bool iconShown = false;
+
+ protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (seen || event->type() != QEvent::Expose || watched != m_window.windowHandle()) return false;
+    seen = true;
+    auto *layout = m_window.findChild<QVBoxLayout *>(QStringLiteral("layoutContent"));
+    QWidget *page = layout->count() == 1 ? layout->itemAt(0)->widget() : nullptr;
+    if (page == nullptr) return false;
+    pageName = page->objectName();
+    pageVisible = page->isVisible();
+    const auto buttons = page->findChildren<QPushButton *>();
+    buttonsPolished = !buttons.isEmpty() && std::all_of(buttons.begin(), buttons.end(), [](QPushButton *b) {
+      return b->testAttribute(Qt::WA_WState_Polished);
+    });
+    auto *icon = page->findChild<QLabel *>(QStringLiteral("labelStateIcon"));
+    iconShown = icon != nullptr && !icon->pixmap(Qt::ReturnByValue).isNull();
+    return false;
+  }
+
+ private:
+  MainWindow &m_window;
+};
 
 QPushButton *closeAppButton(MainWindow &window) {
   return window.findChild<QPushButton *>(QStringLiteral("btnCloseApp"));
@@ -37,6 +73,8 @@ class MainWindowTest : public QObject {
   void versionValue();
   void pageChoiceByVersion_data();
   void pageChoiceByVersion();
+  void exactSpellingWinsOverAnotherCase();
+  void firstFrameIsTheFinishedPage();
   void equalVersionsKeepTheDowngradeFlag();
   void deviceWithoutVersionTextIsOffered();
   void incompletePackageShowsNoDevicePage_data();
@@ -86,17 +124,24 @@ void MainWindowTest::pageChoiceByVersion_data() {
   QTest::addColumn<QString>("device");
   QTest::addColumn<QString>("page");
   QTest::addColumn<bool>("downgrade");
+  QTest::addColumn<QStringList>("names");  // the group and the two keys as the file spells them
+  const QStringList usual = {QStringLiteral("KT900"), QStringLiteral("FW_VERSION"), QStringLiteral("FW_FileName")};
   const QString latest = QStringLiteral("WidgetLatestVersion");
   const QString upgrade = QStringLiteral("WidgetSuggestUpgrade");
   const QString downgrade = QStringLiteral("WidgetDowngrade");
-  QTest::newRow("equal") << "1.2.3.4" << "1.2.3.4" << latest << false;
-  QTest::newRow("package newer") << "1.2.3.5" << "1.2.3.4" << upgrade << false;
-  QTest::newRow("device newer") << "1.2.3.4" << "1.2.4.0" << downgrade << true;
-  QTest::newRow("short package version") << "1.2" << "1.2.0.0" << latest << false;
-  QTest::newRow("empty package version") << "" << "0.0.0.1" << downgrade << true;
-  QTest::newRow("no package version") << QString() << "1.0.0.1" << downgrade << true;
-  QTest::newRow("field carries") << "1.1.0.0" << "1.0.100.0" << latest << false;
-  QTest::newRow("compared as numbers") << "1.0.0.10" << "1.0.0.5" << upgrade << false;
+  QTest::newRow("equal") << "1.2.3.4" << "1.2.3.4" << latest << false << usual;
+  QTest::newRow("package newer") << "1.2.3.5" << "1.2.3.4" << upgrade << false << usual;
+  QTest::newRow("device newer") << "1.2.3.4" << "1.2.4.0" << downgrade << true << usual;
+  QTest::newRow("short package version") << "1.2" << "1.2.0.0" << latest << false << usual;
+  QTest::newRow("empty package version") << "" << "0.0.0.1" << downgrade << true << usual;
+  QTest::newRow("no package version") << QString() << "1.0.0.1" << downgrade << true << usual;
+  QTest::newRow("field carries") << "1.1.0.0" << "1.0.100.0" << latest << false << usual;
+  QTest::newRow("compared as numbers") << "1.0.0.10" << "1.0.0.5" << upgrade << false << usual;
+  // Read without regard to letter case, as the library reads them.
+  QTest::newRow("lower-case names") << "1.2.3.5" << "1.2.3.4" << upgrade << false
+                                    << QStringList{"kt900", "fw_version", "fw_filename"};
+  QTest::newRow("mixed-case names") << "1.2.3.4" << "1.2.4.0" << downgrade << true
+                                    << QStringList{"Kt900", "Fw_Version", "FW_FILENAME"};
 }
 
 void MainWindowTest::pageChoiceByVersion() {
@@ -104,9 +149,11 @@ void MainWindowTest::pageChoiceByVersion() {
   QFETCH(QString, device);
   QFETCH(QString, page);
   QFETCH(bool, downgrade);
+  QFETCH(QStringList, names);
   SimLibrary sim;
   sim.reset(simScenario(true, device));
   PackageFolder folder(package, simLibraryFolder());
+  folder.writePackage(package, true, names);
 
   MainWindow window(nullptr, folder.path());
   QVERIFY(window.isDeviceFound());
@@ -115,6 +162,35 @@ void MainWindowTest::pageChoiceByVersion() {
   // The versions are shown as the library and the package give them.
   QCOMPARE(shownLabel(window, "labelCurrentVersion"), device);
   QCOMPARE(shownLabel(window, "labelLatestVersion"), package);
+}
+
+void MainWindowTest::exactSpellingWinsOverAnotherCase() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.5"));
+  PackageFolder folder(QStringLiteral("1.0.0.5"), scriptedLibraryFolder());
+  // Another spelling of the group or a key, before or after, changes nothing.
+  folder.writeConfiguration(
+      "[kt900]\nFW_VERSION=1.0.0.9\n"
+      "[KT900]\nfw_version=1.0.0.8\nFW_VERSION=1.0.0.1\nFW_FileName=kt900_main.bin\nFW_VERSION_NOTE=9\n"
+      "[Kt900]\nFW_VERSION=1.0.0.7\n");
+  MainWindow window(nullptr, folder.path());
+  QCOMPARE(window.getIniFwVersion(), QStringLiteral("1.0.0.1"));
+  QCOMPARE(shownPageName(window), QStringLiteral("WidgetDowngrade"));
+}
+
+void MainWindowTest::firstFrameIsTheFinishedPage() {
+  ScriptedLibrary fake;
+  fake.setDeviceVersion(QStringLiteral("1.0.0.1"));
+  PackageFolder folder(QStringLiteral("1.0.0.5"), scriptedLibraryFolder());
+  MainWindow window(nullptr, folder.path());
+  FirstExpose first(window);
+  window.show();
+  pumpEvents();
+  QVERIFY(first.seen);
+  QCOMPARE(first.pageName, QStringLiteral("WidgetSuggestUpgrade"));
+  QVERIFY(first.pageVisible);
+  QVERIFY(first.buttonsPolished);
+  QVERIFY(first.iconShown);
 }
 
 void MainWindowTest::equalVersionsKeepTheDowngradeFlag() {
@@ -163,6 +239,8 @@ void MainWindowTest::incompletePackageShowsNoDevicePage() {
   if (library) folder.linkLibrary(scriptedLibraryFolder());
 
   MainWindow window(nullptr, folder.path());
+  // One page is made, the one shown: none is built only to be thrown away.
+  QCOMPARE(window.findChildren<QWidget *>(QStringLiteral("WidgetNoDeviceDetected")).size(), 1);
   QCOMPARE(shownPageName(window), QStringLiteral("WidgetNoDeviceDetected"));
   // Refresh with nothing changed keeps it there.
   QTest::mouseClick(shownButton(window, "btnNoDeviceReDetect"), Qt::LeftButton);

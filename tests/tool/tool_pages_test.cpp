@@ -75,7 +75,8 @@ QWidget *makePage(MainWindow &window, const QString &pageClass) {
 
 // Puts `page` into the window's content area in place of the shown page, as
 // the window's own page switch does.
-QWidget *showInWindow(MainWindow &window, QWidget *page) {
+template <typename Page>
+Page *showInWindow(MainWindow &window, Page *page) {
   QMetaObject::invokeMethod(&window, "removeWidget");
   window.findChild<QVBoxLayout *>(QStringLiteral("layoutContent"))->addWidget(page);
   return page;
@@ -274,11 +275,14 @@ void PagesTest::versionPagesShowTheVersionsAsGiven() {
   QFETCH(QString, notesCaption);
   QTemporaryDir empty;
   MainWindow window(nullptr, empty.path());
-  QWidget *page = pageClass == QLatin1String("WidgetSuggestUpgrade")
-                      ? page_factory::suggestUpgradePage(&window, current, update)
-                  : pageClass == QLatin1String("WidgetDowngrade")
-                      ? page_factory::downgradePage(&window, current, update)
-                      : page_factory::latestVersionPage(&window, current, update);
+  QWidget *page = nullptr;
+  if (pageClass == QLatin1String("WidgetSuggestUpgrade")) {
+    page = page_factory::suggestUpgradePage(&window, current, update);
+  } else if (pageClass == QLatin1String("WidgetDowngrade")) {
+    page = page_factory::downgradePage(&window, current, update);
+  } else {
+    page = page_factory::latestVersionPage(&window, current, update);
+  }
   showInWindow(window, page);
   window.show();
   pumpEvents();
@@ -410,7 +414,7 @@ void PagesTest::progressFigures() {
   QTemporaryDir empty;
   MainWindow window(nullptr, empty.path());
   window.show();
-  auto *page = static_cast<WidgetUpgrading *>(showInWindow(window, page_factory::upgradingPage(&window, false)));
+  WidgetUpgrading *page = showInWindow(window, page_factory::upgradingPage(&window, false));
   auto *bar = page->findChild<QProgressBar *>(QStringLiteral("progressBarPercentage"));
   QCOMPARE(bar->minimum(), 0);
   QCOMPARE(bar->maximum(), 100);
@@ -473,8 +477,7 @@ void PagesTest::handedOverPageIgnoresFurtherValues() {
   QTemporaryDir empty;
   MainWindow window(nullptr, empty.path());
   window.show();
-  QPointer<WidgetUpgrading> page =
-      static_cast<WidgetUpgrading *>(showInWindow(window, page_factory::upgradingPage(&window, true)));
+  QPointer<WidgetUpgrading> page = showInWindow(window, page_factory::upgradingPage(&window, true));
   // Until the event loop deletes it, the replaced page may still be reached:
   // a second 100 must not make a second success page.
   page->onBurnProgressRefresh(100);

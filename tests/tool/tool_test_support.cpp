@@ -16,13 +16,17 @@ PackageFolder::PackageFolder(const QString &fwVersion, const QString &libraryFol
   linkLibrary(libraryFolder);
 }
 
-void PackageFolder::writePackage(const QString &fwVersion, bool withFirmware) {
+void PackageFolder::writeConfiguration(const QByteArray &text) {
   QFile ini(path() + QStringLiteral("/FW/ToolSetting.ini"));
-  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write ToolSetting.ini");
-  ini.write("[KT900]\n");
-  if (!fwVersion.isNull()) ini.write("FW_VERSION=" + fwVersion.toUtf8() + "\n");
-  ini.write("FW_FileName=kt900_main.bin\n");
-  ini.close();
+  if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate) || ini.write(text) != text.size())
+    qFatal("cannot write ToolSetting.ini");
+}
+
+void PackageFolder::writePackage(const QString &fwVersion, bool withFirmware, const QStringList &names) {
+  QByteArray text = "[" + names.at(0).toUtf8() + "]\n";
+  if (!fwVersion.isNull()) text += names.at(1).toUtf8() + "=" + fwVersion.toUtf8() + "\n";
+  text += names.at(2).toUtf8() + "=kt900_main.bin\n";
+  writeConfiguration(text);
   const QString firmware = path() + QStringLiteral("/FW/kt900_main.bin");
   QFile::remove(firmware);
   if (withFirmware) {

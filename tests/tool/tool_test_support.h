@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -32,7 +33,12 @@ class PackageFolder {
   QString path() const { return m_dir.path(); }
   // Writes FW/ToolSetting.ini with [KT900] FW_VERSION (left out when null)
   // and FW_FileName, and creates that firmware file when `withFirmware`.
-  void writePackage(const QString &fwVersion, bool withFirmware = true);
+  // `names` spells the group and the two keys in the file.
+  void writePackage(const QString &fwVersion, bool withFirmware = true,
+                    const QStringList &names = {QStringLiteral("KT900"), QStringLiteral("FW_VERSION"),
+                                                QStringLiteral("FW_FileName")});
+  // Writes FW/ToolSetting.ini as given.
+  void writeConfiguration(const QByteArray &text);
   void removeConfiguration();
   // Puts a link to <libraryFolder>/libqvxfwupdater.so into the folder.
   void linkLibrary(const QString &libraryFolder);

@@ -323,6 +323,25 @@ TEST(ToolImages, NoTwoImagesAreTheSame) {
   }
 }
 
+// An image of at most 256 colours is stored with a palette, which the tool
+// decodes in about a third of the time at start (the 630 x 411 background
+// above all); only the three large pictures have more colours.
+TEST(ToolImages, FewColouredImagesAreStoredWithAPalette) {
+  int withPalette = 0;
+  for (const ImageSize& image : ImageInventory()) {
+    const QImage stored = ResourceImage(image.name);
+    const QImage picture = stored.convertToFormat(QImage::Format_ARGB32);
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height() && colours.size() <= 256; ++y) {
+      for (int x = 0; x < picture.width() && colours.size() <= 256; ++x) colours.insert(picture.pixel(x, y));
+    }
+    if (colours.size() > 256) continue;
+    EXPECT_EQ(stored.format(), QImage::Format_Indexed8) << image.name;
+    ++withPalette;
+  }
+  EXPECT_EQ(withPalette, 64);
+}
+
 // Translations and image decoding need no window system, so a core
 // application is enough (and keeps the platform plugin out of the leak check).
 int main(int argc, char** argv) {
