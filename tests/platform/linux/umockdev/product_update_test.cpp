@@ -226,6 +226,12 @@ TEST_F(ProductOnEmulatedKernel, UpdatesEveryPartWithTheMcuThroughTheIspLoader) {
   EXPECT_EQ(Item("rtk.edid_index"), Bytes{2});
   EXPECT_EQ(RecordsWith(kIspPath), 1);
   EXPECT_GT(kernel.traffic().hidrawWrites.load(), 0);  // the ISP loader takes interrupt-out reports
+  // The poller saw the progress rise, short of 100 while the update ran (the
+  // last sample may fall after its end).
+  ASSERT_GE(progress_.size(), 2u);
+  EXPECT_TRUE(std::is_sorted(progress_.begin(), progress_.end()));
+  EXPECT_GT(progress_.back(), 0);
+  EXPECT_LE(progress_[progress_.size() - 2], 99);
   EXPECT_EQ(product.getBurningProgress(), 100);
   // The ENE chip came back twice under a new address, the loader came and went.
   const auto arrivals = kernel.arrivals();
