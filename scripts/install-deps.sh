@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config
   libhidapi-dev libusb-1.0-0-dev libudev-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
+  umockdev libumockdev-dev
   qtbase5-dev qttools5-dev-tools libfontconfig-dev
   xvfb xauth x11-apps fonts-liberation fonts-noto-cjk
 )

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/little_endian_bytes.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -13,14 +15,9 @@ using Bytes = std::vector<uint8_t>;
 constexpr const char* kGuidA = "{6987B675-8CBC-4BD3-A557-C627CEA223DC}";
 constexpr const char* kGuidB = "{8b0f5a33-31d5-4532-b75b-79d41c7c3283}";
 
-void Put16(Bytes& b, std::size_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-void Put32(Bytes& b, std::size_t v) {
-  Put16(b, v & 0xFFFF);
-  Put16(b, v >> 16);
-}
+using test_support::Put16;
+using test_support::Put32;
+
 Bytes Append(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
