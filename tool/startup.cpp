@@ -67,6 +67,7 @@ int runTool(QApplication &app, FontWarmup &fonts) {
         "The application is already running.\nAllowed to run only one instance of the application."));
     box->exec();
     delete box;
+    fonts.finish();
     return 1;
   }
 
@@ -83,7 +84,8 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   pagePictureDecoding.provideToPixmapCache();
   MainWindow window;
   window.show();
-  // Done by now: the window's first text needed what it prepared.
+  // Joined before the event loop; the window's first text has needed what
+  // it prepared by now.
   fonts.finish();
   return app.exec();
 }
