@@ -100,9 +100,13 @@ Result Guarded(const char* exportName, Result failure, Work work) noexcept {
 
 extern "C" {
 
-QVX_API bool closeDevice(void) { return Guarded(__func__, false, [] { return closeDeviceRun(); }); }
+QVX_API bool closeDevice(void) {
+  return Guarded(__func__, false, [] { return closeDeviceRun(); });
+}
 
-QVX_API int getBurningProgress(void) { return Guarded(__func__, 0, [] { return getBurningProgressRun(); }); }
+QVX_API int getBurningProgress(void) {
+  return Guarded(__func__, 0, [] { return getBurningProgressRun(); });
+}
 
 QVX_API int getDeviceCount(void) {
   return Guarded(__func__, 0, [] {

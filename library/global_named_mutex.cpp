@@ -58,8 +58,7 @@ bool GlobalNamedMutex::Lock() {
   const int handle = platform::AcquireNamedLock(s.fullName);
   if (handle < 0) {
     // Its callers are control-layer functions: the logger exists.
-    LOG(WARNING) << "Cannot take the lock " << platform::NamedLockPlace(s.fullName)
-                 << "; the RTK SDK is not used";
+    LOG(WARNING) << "Cannot take the lock " << platform::NamedLockPlace(s.fullName) << "; the RTK SDK is not used";
   }
   std::lock_guard lock(s.mutex);
   s.handle = handle;

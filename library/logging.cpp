@@ -154,9 +154,7 @@ std::string StartTimestamp() {
 
 }  // namespace
 
-bool IsEnabled(LogLevel level) {
-  return (gDisabledLevels.load(std::memory_order_relaxed) & LevelBit(level)) == 0;
-}
+bool IsEnabled(LogLevel level) { return (gDisabledLevels.load(std::memory_order_relaxed) & LevelBit(level)) == 0; }
 
 const char* LevelName(LogLevel level) {
   switch (level) {
@@ -261,8 +259,8 @@ LogManager::LogManager() : worker_(std::make_unique<Worker>()) {
   MakeDirectories(folder_);  // a folder that cannot be made leaves the log without a file
   logging::DisableLevel(LogLevel::DEBUG);
 
-  const std::string path = folder_ + logging::kFilePrefix + "." + logging::kLoggerId + "." +
-                           logging::StartTimestamp() + "-" + std::to_string(getpid()) + ".log";
+  const std::string path = folder_ + logging::kFilePrefix + "." + logging::kLoggerId + "." + logging::StartTimestamp() +
+                           "-" + std::to_string(getpid()) + ".log";
   std::FILE* file = std::fopen(path.c_str(), "ae");
   if (file == nullptr) {
     // Without it every record is dropped: say so once, where a user may see it.

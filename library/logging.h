@@ -51,10 +51,11 @@ struct Voidify {
 
 }  // namespace logging
 
-#define LOG(level)                                           \
-  !::logging::IsEnabled(::LogLevel::level) ? (void)0         \
-                                           : ::logging::Voidify() & \
-      ::logging::LogCapture(__FILE__, __LINE__, __PRETTY_FUNCTION__, ::LogLevel::level).stream()
+#define LOG(level)                         \
+  !::logging::IsEnabled(::LogLevel::level) \
+      ? (void)0                            \
+      : ::logging::Voidify() &             \
+            ::logging::LogCapture(__FILE__, __LINE__, __PRETTY_FUNCTION__, ::LogLevel::level).stream()
 
 // Creates every missing folder along `path` up to its last separator ('/' or
 // '\\'). 0 on success, -1 when a folder cannot be made or the path is 256

@@ -35,10 +35,10 @@ void WriteConfig(CISPProc& proc, uint32_t word0, uint32_t word1) {
 }  // namespace
 
 // An INFO record with its copy on the debugger channel.
-#define MCU_INFO(text)                                        \
-  do {                                                        \
-    const std::string mcuInfoText = (text);                   \
-    LOG(INFO) << mcuInfoText;                                 \
+#define MCU_INFO(text)                                         \
+  do {                                                         \
+    const std::string mcuInfoText = (text);                    \
+    LOG(INFO) << mcuInfoText;                                  \
     platform::OutputDebugText(("qvx " + mcuInfoText).c_str()); \
   } while (0)
 

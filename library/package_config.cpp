@@ -22,8 +22,7 @@ uint32_t ReadKey(std::u16string_view key, char16_t* buffer, const platform::Prof
 }
 
 void Echo(const char* label, uint32_t length, const char16_t* value) {
-  std::printf("[DLL] %s=> length:%d;Read Data:\"%s\"\n", label, static_cast<int>(length),
-              text::ToUtf8(value).c_str());
+  std::printf("[DLL] %s=> length:%d;Read Data:\"%s\"\n", label, static_cast<int>(length), text::ToUtf8(value).c_str());
 }
 
 }  // namespace

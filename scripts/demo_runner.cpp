@@ -90,7 +90,8 @@ class Runner : public QObject {
   }
 
   void save(const QString &name) {
-    const QString file = QStringLiteral("%1/%2-%3.png").arg(m_shotFolder).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
+    const QString file =
+        QStringLiteral("%1/%2-%3.png").arg(m_shotFolder).arg(++m_shots, 2, 10, QLatin1Char('0')).arg(name);
     const bool saved = m_window.grab().save(file);
     QTextStream(stdout) << "page " << name << " -> " << (saved ? file : QStringLiteral("(not saved)")) << Qt::endl;
   }
@@ -128,7 +129,6 @@ int main(int argc, char *argv[]) {
   Runner runner(window, QDir(args.at(2)).absolutePath());
   app.exec();
   const bool succeeded = runner.lastPage() == QLatin1String("WidgetUpgardeSuccess");
-  QTextStream(stdout) << "outcome: " << (succeeded ? "update succeeded" : "ended on " + runner.lastPage())
-                      << Qt::endl;
+  QTextStream(stdout) << "outcome: " << (succeeded ? "update succeeded" : "ended on " + runner.lastPage()) << Qt::endl;
   return succeeded ? 0 : 1;
 }

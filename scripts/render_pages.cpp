@@ -79,7 +79,9 @@ int main(int argc, char *argv[]) {
   const std::vector<Shot> shots = {
       {"01-no-device", [] {}},
       {"02-upgrade-offer",
-       [&] { showPage(window, page_factory::suggestUpgradePage(&window, QStringLiteral("1.0.0.1"), kPackageVersion)); }},
+       [&] {
+         showPage(window, page_factory::suggestUpgradePage(&window, QStringLiteral("1.0.0.1"), kPackageVersion));
+       }},
       {"03-latest-version",
        [&] { showPage(window, page_factory::latestVersionPage(&window, kPackageVersion, kPackageVersion)); }},
       {"04-downgrade",

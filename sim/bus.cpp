@@ -21,8 +21,8 @@ bool SameGuid(const std::string& a, const std::string& b) {
 std::string Bus::AddHid(HidInterfaceInfo info, std::shared_ptr<HidEndpoint> endpoint) {
   std::lock_guard lock(mutex_);
   char path[64];
-  std::snprintf(path, sizeof path, "sim-hid/%04x:%04x:%d/%u", info.vendorId, info.productId,
-                info.interfaceNumber, ++generation_);
+  std::snprintf(path, sizeof path, "sim-hid/%04x:%04x:%d/%u", info.vendorId, info.productId, info.interfaceNumber,
+                ++generation_);
   info.path = path;
   hid_.push_back({info, std::move(endpoint)});
   return info.path;

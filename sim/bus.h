@@ -37,7 +37,7 @@ struct HidInterfaceInfo {
   int interfaceNumber = 0;
   uint16_t usagePage = 0xFF00;
   uint16_t usage = 0x01;
-  uint16_t inputReportLength = 65;   // report ID included
+  uint16_t inputReportLength = 65;  // report ID included
   uint16_t outputReportLength = 65;
   std::string path;  // set by the bus
 };

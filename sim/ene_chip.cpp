@@ -116,8 +116,8 @@ uint8_t EneChip::Core::ReadReg(uint32_t address) const {
   if (address >= kIdBase && address < kIdBase + id.size()) return id[address - kIdBase];
   for (int w = 0; w < 2; ++w) {
     if (address == kWindowStatus + static_cast<uint32_t>(w) * kWindowStride) {
-      const bool ready = !neverReady[static_cast<std::size_t>(w)] &&
-                         clock::NowMs() >= busyUntil[static_cast<std::size_t>(w)];
+      const bool ready =
+          !neverReady[static_cast<std::size_t>(w)] && clock::NowMs() >= busyUntil[static_cast<std::size_t>(w)];
       return ready ? kReady : 0x00;
     }
   }
@@ -187,7 +187,8 @@ void EneChip::Core::RunCommand(int window) {
   if (mode != Mode::Bootloader) return;  // the firmware runs no flash commands
   const uint32_t base = static_cast<uint32_t>(window) * kWindowStride;
   const uint8_t* block = &regs[kWindowCommand + base];
-  const uint32_t flashAddress = (static_cast<uint32_t>(block[0]) << 16) | (static_cast<uint32_t>(block[1]) << 8) | block[2];
+  const uint32_t flashAddress =
+      (static_cast<uint32_t>(block[0]) << 16) | (static_cast<uint32_t>(block[1]) << 8) | block[2];
   const uint32_t count = block[6];
   // The bootloader drops a command that reaches a busy window, and one whose
   // block it does not understand: reserved bytes set, a status byte other
@@ -200,7 +201,8 @@ void EneChip::Core::RunCommand(int window) {
     trace::Record("ene").Str("op", "command_refused").Int("window", window).Bool("busy", busy);
     return;
   }
-  const bool isProtected = std::any_of(kWriteProtect.begin(), kWriteProtect.end(), [&](uint32_t r) { return regs[r] != 0; });
+  const bool isProtected =
+      std::any_of(kWriteProtect.begin(), kWriteProtect.end(), [&](uint32_t r) { return regs[r] != 0; });
   uint8_t* dataArea = &regs[kWindowData + base];
   std::vector<uint8_t>& cells = Flash();
   const auto writable = [&](uint32_t a) { return a < cells.size() && !isProtected && a != badCell; };
@@ -228,8 +230,7 @@ void EneChip::Core::RunCommand(int window) {
       }
       busyMs = kReadBackMs;
       break;
-    default:
-      break;
+    default: break;
   }
   busyUntil[static_cast<std::size_t>(window)] = clock::NowMs() + busyMs;
 }
@@ -275,7 +276,8 @@ EneChip::EneChip(const Scenario& scenario, Kt900& device, bool attached) : core_
   if (!attached || !scenario.GetBool("ene", "present", true)) return;
   c.bus = &device.bus();
   std::string mode = scenario.Get("ene", "mode", "normal");
-  std::transform(mode.begin(), mode.end(), mode.begin(), [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  std::transform(mode.begin(), mode.end(), mode.begin(),
+                 [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
   c.mode = mode == "bootloader" ? Mode::Bootloader : Mode::Normal;
   if (c.mode == Mode::Bootloader) {
     c.regs[kTargetId] = c.targetId;

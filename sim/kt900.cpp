@@ -41,8 +41,7 @@ std::atomic<Kt900*> gCurrent{nullptr};
 
 }  // namespace
 
-Kt900::Kt900(Scenario scenario)
-    : scenario_(std::move(scenario)), captureSources_(CaptureSourcesOf(scenario_)) {
+Kt900::Kt900(Scenario scenario) : scenario_(std::move(scenario)), captureSources_(CaptureSourcesOf(scenario_)) {
   clock::SetSpeed(scenario_.GetDouble("clock", "speed", 0.0));
   std::string seams = scenario_.Get("host", "throw_in");
   std::replace(seams.begin(), seams.end(), ',', ' ');

@@ -65,7 +65,7 @@ class Mcu {
   std::optional<std::vector<uint8_t>> ReadItem(std::string_view name);
 
  private:
-  void ShowInterfaces();      // after the switch
+  void ShowInterfaces();  // after the switch
   void RemoveInterfaces();
 
   const Scenario& scenario_;
@@ -77,7 +77,7 @@ class Mcu {
   std::vector<uint8_t> aprom_;
   std::array<uint32_t, 4> config_{};
   std::vector<std::vector<uint8_t>> commands_;
-  std::vector<std::string> paths_;  // interfaces on the bus now
+  std::vector<std::string> paths_;   // interfaces on the bus now
   int appearAfterEnumerations_ = 0;  // pending appearance after the switch
   bool pendingShow_ = false;
 };

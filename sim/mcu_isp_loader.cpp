@@ -42,8 +42,8 @@ constexpr uint32_t kCanRunAprom = 0xAB000000;
 constexpr uint32_t kCanConfigBase = 0x00300000;
 
 uint32_t Le32(std::span<const uint8_t> b, std::size_t at) {
-  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 |
-         static_cast<uint32_t>(b[at + 2]) << 16 | static_cast<uint32_t>(b[at + 3]) << 24;
+  return static_cast<uint32_t>(b[at]) | static_cast<uint32_t>(b[at + 1]) << 8 | static_cast<uint32_t>(b[at + 2]) << 16 |
+         static_cast<uint32_t>(b[at + 3]) << 24;
 }
 
 void PutLe32(std::span<uint8_t> b, std::size_t at, uint32_t v) {
@@ -77,12 +77,8 @@ std::optional<IspLoader::Packet> IspLoader::HandlePacket(std::span<const uint8_t
     if (!expectedNumber_ || number != *expectedNumber_) return std::nullopt;
     expectedNumber_ = number + 2;
     switch (command) {
-      case kGetVersion:
-        data[0] = version_;
-        break;
-      case kGetDeviceId:
-        PutLe32(data, 0, deviceId_);
-        break;
+      case kGetVersion: data[0] = version_; break;
+      case kGetDeviceId: PutLe32(data, 0, deviceId_); break;
       case kReadConfig: {
         std::lock_guard lock(mcu_.mutex());
         for (std::size_t i = 0; i < 4; ++i) PutLe32(data, 4 * i, mcu_.config()[i]);
@@ -116,11 +112,8 @@ std::optional<IspLoader::Packet> IspLoader::HandlePacket(std::span<const uint8_t
         ++programmingPackets_;
         break;
       }
-      case kRunAprom:
-        mcu_.RunApplication();
-        return std::nullopt;
-      default:
-        break;  // unknown commands are answered without data
+      case kRunAprom: mcu_.RunApplication(); return std::nullopt;
+      default: break;  // unknown commands are answered without data
     }
   }
   reply[0] = static_cast<uint8_t>(checksum);

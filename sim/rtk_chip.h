@@ -23,9 +23,9 @@ class RtkChip {
   // SDK results besides 0 (success); an injected fault returns the code its
   // scenario key names (default kFault).
   static constexpr int kFault = 1;
-  static constexpr int kFileError = 2;      // image file missing or unreadable
-  static constexpr int kNotOpen = 3;        // SDK not initialised or port not open
-  static constexpr int kBadArgument = 4;    // unknown selectors, null buffer
+  static constexpr int kFileError = 2;    // image file missing or unreadable
+  static constexpr int kNotOpen = 3;      // SDK not initialised or port not open
+  static constexpr int kBadArgument = 4;  // unknown selectors, null buffer
   static constexpr std::size_t kCustomerVersionBytes = 128;
 
   RtkChip(const Scenario& scenario, Kt900& device, bool attached);

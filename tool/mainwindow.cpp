@@ -229,11 +229,8 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event) {
       m_dragStart = static_cast<QMouseEvent *>(event)->pos();
       m_dragging = true;
       return true;
-    case QEvent::MouseButtonRelease:
-      m_dragging = false;
-      return true;
-    default:
-      return false;
+    case QEvent::MouseButtonRelease: m_dragging = false; return true;
+    default: return false;
   }
 }
 

@@ -23,7 +23,9 @@ WidgetLatestVersion *latestVersionPage(MainWindow *window, const QString &curren
 
 WidgetUpgradeConfirm *upgradeConfirmPage(MainWindow *window) { return new WidgetUpgradeConfirm(window, window); }
 
-WidgetUpgrading *upgradingPage(MainWindow *window, bool isDowngrade) { return new WidgetUpgrading(window, isDowngrade); }
+WidgetUpgrading *upgradingPage(MainWindow *window, bool isDowngrade) {
+  return new WidgetUpgrading(window, isDowngrade);
+}
 
 WidgetUpgradeFail *upgradeFailPage(MainWindow *window) { return new WidgetUpgradeFail(window, window); }
 

@@ -22,8 +22,7 @@ WidgetNoDeviceDetected *noDevicePage(MainWindow *window);
 WidgetSuggestUpgrade *suggestUpgradePage(MainWindow *window, const QString &currentVersion,
                                          const QString &updateVersion);
 WidgetDowngrade *downgradePage(MainWindow *window, const QString &currentVersion, const QString &updateVersion);
-WidgetLatestVersion *latestVersionPage(MainWindow *window, const QString &currentVersion,
-                                       const QString &updateVersion);
+WidgetLatestVersion *latestVersionPage(MainWindow *window, const QString &currentVersion, const QString &updateVersion);
 WidgetUpgradeConfirm *upgradeConfirmPage(MainWindow *window);
 WidgetUpgrading *upgradingPage(MainWindow *window, bool isDowngrade);
 WidgetUpgradeFail *upgradeFailPage(MainWindow *window);

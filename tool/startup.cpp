@@ -63,8 +63,8 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   if (!lock.tryLock(100)) {
     auto *box = new QMessageBox;
     box->setIcon(QMessageBox::Warning);
-    box->setText(QStringLiteral(
-        "The application is already running.\nAllowed to run only one instance of the application."));
+    box->setText(
+        QStringLiteral("The application is already running.\nAllowed to run only one instance of the application."));
     box->exec();
     delete box;
     fonts.finish();

@@ -64,14 +64,10 @@ QStringList startPagePictures() {
   // downgrade and latest version. The no-device page has a larger picture
   // of its own, not worth the wait when that page is not shown.
   return {
-      QStringLiteral(":/images/logo_QVX.png"),
-      QStringLiteral(":/images/btn_t_c_c.png"),
-      QStringLiteral(":/images/btn_t_c_d.png"),
-      QStringLiteral(":/images/btn_t_o_c_n.png"),
-      QStringLiteral(":/images/btn_t_o_c_d.png"),
-      QStringLiteral(":/images/btn_t_o_c_c.png"),
-      QStringLiteral(":/images/ico_info.png"),
-      QStringLiteral(":/images/ico_warning.png"),
+      QStringLiteral(":/images/logo_QVX.png"),    QStringLiteral(":/images/btn_t_c_c.png"),
+      QStringLiteral(":/images/btn_t_c_d.png"),   QStringLiteral(":/images/btn_t_o_c_n.png"),
+      QStringLiteral(":/images/btn_t_o_c_d.png"), QStringLiteral(":/images/btn_t_o_c_c.png"),
+      QStringLiteral(":/images/ico_info.png"),    QStringLiteral(":/images/ico_warning.png"),
   };
 }
 

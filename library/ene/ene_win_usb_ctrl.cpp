@@ -63,8 +63,7 @@ bool EneWinUsbCtrl::WriteRegs(uint32_t address, const uint8_t* buffer, int lengt
   return Transfer(0x40, 0x80, address, const_cast<uint8_t*>(buffer), length);
 }
 
-bool EneWinUsbCtrl::Transfer(uint8_t bmRequestType, uint8_t bRequest, uint32_t address, uint8_t* buffer,
-                             int length) {
+bool EneWinUsbCtrl::Transfer(uint8_t bmRequestType, uint8_t bRequest, uint32_t address, uint8_t* buffer, int length) {
   if (length < 0) return false;
   int done = 0;
   while (done < length) {

@@ -30,9 +30,11 @@ uint32_t WindowBase(int window) { return static_cast<uint32_t>(window) * kWindow
 
 struct CommandBlock {
   uint8_t bytes[9];
+  // clang-format off
   CommandBlock(uint32_t address, uint8_t count, uint8_t command)
       : bytes{static_cast<uint8_t>(address >> 16), static_cast<uint8_t>(address >> 8), static_cast<uint8_t>(address),
               0, 0, 0, count, command, 0} {}
+  // clang-format on
 };
 
 }  // namespace
@@ -143,8 +145,8 @@ int UsbISPCtrl::GetFreeRam() {
   }
   if ((status0 & kWindowReady) != 0) return 0;
   if ((status1 & kWindowReady) != 0) return 1;
-  std::cout << "GetFreeRam()Error buf0sts " << static_cast<char>(status0) << "buf1sts "
-            << static_cast<char>(status1) << "\n";
+  std::cout << "GetFreeRam()Error buf0sts " << static_cast<char>(status0) << "buf1sts " << static_cast<char>(status1)
+            << "\n";
   return -1;
 }
 

@@ -221,7 +221,8 @@ int CM032UpdaterNew::ProgramAPROM(std::atomic<int32_t>* progress) {
     if (progress != nullptr) progress->store(static_cast<int32_t>(percent), std::memory_order_relaxed);
 
     command_ = NewCommand(kUpdateData);
-    CopyBytes(command_.bytes.data() + 8, image_.data() + pos, std::min<std::size_t>(kDataPacketData, imageLength_ - pos));
+    CopyBytes(command_.bytes.data() + 8, image_.data() + pos,
+              std::min<std::size_t>(kDataPacketData, imageLength_ - pos));
     if (const int result = SendPacket(command_); result != m032::kOk) return result;
     platform::Sleep(kDataPacePauseMs);
     if (const int result = ReceivePacket(reply_); result != m032::kOk) return result;

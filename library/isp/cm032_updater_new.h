@@ -27,9 +27,9 @@ namespace m032 {
 
 // Results of the updater's operations.
 inline constexpr int kOk = 0;
-inline constexpr int kWrongAck = 1;       // a data packet acknowledged with another number
-inline constexpr int kImageRefused = 2;   // the image file cannot be used
-inline constexpr int kNoReply = 7;        // no acknowledgement in time
+inline constexpr int kWrongAck = 1;      // a data packet acknowledged with another number
+inline constexpr int kImageRefused = 2;  // the image file cannot be used
+inline constexpr int kNoReply = 7;       // no acknowledgement in time
 inline constexpr int kNotFound = 8;
 inline constexpr int kSendFailed = 9;
 inline constexpr int kReceiveFailed = 10;

@@ -8,8 +8,7 @@
 
 namespace {
 
-std::optional<platform::hid::DeviceInfo> FindInterface(uint16_t vendorId, uint16_t productId,
-                                                        int interfaceNumber) {
+std::optional<platform::hid::DeviceInfo> FindInterface(uint16_t vendorId, uint16_t productId, int interfaceNumber) {
   for (const auto& info : platform::hid::Enumerate(vendorId, productId)) {
     if (info.vendorId == vendorId && info.productId == productId &&
         (interfaceNumber == CHidIO2::kAnyInterface || info.interfaceNumber == interfaceNumber)) {

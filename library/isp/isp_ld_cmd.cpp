@@ -179,8 +179,7 @@ bool ISPLdCMD::SetConfig(const uint32_t words[4], uint32_t readBack[4]) {
   return true;
 }
 
-bool ISPLdCMD::UpdateAPROM(uint32_t start, uint32_t total, uint32_t current, const uint8_t* data,
-                           int32_t* sent) {
+bool ISPLdCMD::UpdateAPROM(uint32_t start, uint32_t total, uint32_t current, const uint8_t* data, int32_t* sent) {
   const uint32_t remaining = total - (current - start);
   uint32_t n = 0;
   if (current == start) {

@@ -86,8 +86,7 @@ bool ISPLdCMD2::SetConfig(const uint32_t words[4], uint32_t readBack[4]) {
   return all;
 }
 
-bool ISPLdCMD2::UpdateAPROM(uint32_t start, uint32_t total, uint32_t current, const uint8_t* data,
-                            int32_t* sent) {
+bool ISPLdCMD2::UpdateAPROM(uint32_t start, uint32_t total, uint32_t current, const uint8_t* data, int32_t* sent) {
   if (!OnCan()) return ISPLdCMD::UpdateAPROM(start, total, current, data, sent);
   const uint32_t n = std::min(total - (current - start), kCanBytesPerFrame);
   bool acknowledged = true;

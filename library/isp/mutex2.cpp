@@ -1,8 +1,6 @@
 #include "isp/mutex2.h"
 
-bool CMutex2::HeldByCaller() const {
-  return locked_.load() && owner_.load() == std::this_thread::get_id();
-}
+bool CMutex2::HeldByCaller() const { return locked_.load() && owner_.load() == std::this_thread::get_id(); }
 
 void CMutex2::Lock() {
   if (HeldByCaller()) {

@@ -30,7 +30,7 @@ class ProfileFile {
 
  private:
   struct Group {
-    std::u16string name;  // lower case
+    std::u16string name;                                          // lower case
     std::vector<std::pair<std::u16string, std::u16string>> keys;  // lower-case name, value
   };
   std::vector<Group> groups_;

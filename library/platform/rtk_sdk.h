@@ -25,10 +25,9 @@ struct RtkSdk {
   // Writes the customer firmware version as terminated text into 128 bytes.
   int (*AT_Get_Customer_Ver)(char* version128);
   int (*AT_Get_Rescue_Ver)(int* version);
-  int (*AT_System_Send_ExternalMCU_cmd)(uint8_t selectorA, uint8_t selectorB, uint16_t length,
-                                        uint8_t* command);
-  int (*AT_System_Get_ExternalMCU_cmd)(uint8_t selectorA, uint8_t selectorB, uint16_t requestLength,
-                                       uint8_t* request, uint16_t replyLength, uint8_t* reply);
+  int (*AT_System_Send_ExternalMCU_cmd)(uint8_t selectorA, uint8_t selectorB, uint16_t length, uint8_t* command);
+  int (*AT_System_Get_ExternalMCU_cmd)(uint8_t selectorA, uint8_t selectorB, uint16_t requestLength, uint8_t* request,
+                                       uint16_t replyLength, uint8_t* reply);
   int (*AT_EDID_Flash_Set_Default_table)(uint8_t tableIndex);
 };
 

@@ -17,10 +17,10 @@ void Close(Port* port);
 
 // Read results.
 enum ReadCode : int {
-  kReadFailed = 0,     // failed, or the count had not arrived when the time-out ran out
-  kReadAtOnce = 1,     // the whole count was there at once
+  kReadFailed = 0,        // failed, or the count had not arrived when the time-out ran out
+  kReadAtOnce = 1,        // the whole count was there at once
   kReadNotCollected = 2,  // signalled, but the result could not be collected
-  kReadInTime = 3,     // the whole count arrived within the time-out
+  kReadInTime = 3,        // the whole count arrived within the time-out
 };
 
 // Collects `count` bytes into `buffer`, waiting up to `timeoutMs` in all.

@@ -3,13 +3,13 @@
 // writes the CLOCK_MONOTONIC time in nanoseconds, as decimal text, to the file
 // descriptor that KT900_FIRST_FRAME_FD names (when set) and ends the process
 // at once, so that nothing after the first frame is counted.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -18,8 +18,8 @@ namespace {
   clock_gettime(CLOCK_MONOTONIC, &now);
   if (const char *fd = std::getenv("KT900_FIRST_FRAME_FD")) {
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%lld\n",
-                                     static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+    const int length =
+        std::snprintf(text, sizeof text, "%lld\n", static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
     if (write(std::atoi(fd), text, static_cast<size_t>(length)) != length) _exit(3);
   }
   _exit(0);

@@ -72,8 +72,8 @@ TEST_F(ExportsUnderException, EachExportGivesItsFailureValueAndTheNextCallWorks)
     const char* failure;  // the first call's result
     const char* after;    // the second call's result, once the fault is spent
   } cases[] = {
-      {"closeDevice", kNothing, "appdata", [](const Api&, const MoreExports& m) { return std::to_string(m.closeDevice()); },
-       "0", "0"},
+      {"closeDevice", kNothing, "appdata",
+       [](const Api&, const MoreExports& m) { return std::to_string(m.closeDevice()); }, "0", "0"},
       {"getDeviceFwVer", kNothing, "appdata",
        [](const Api& a, const MoreExports&) { return WithBuffer(a.getDeviceFwVer); }, "0", "0"},
       {"getDeviceFwVerIndex", kNothing, "appdata",
@@ -91,8 +91,8 @@ TEST_F(ExportsUnderException, EachExportGivesItsFailureValueAndTheNextCallWorks)
          return std::to_string(a.setFirmwareFilePath(FolderText(run_.packageFolder()).c_str()));
        },
        "0", "1"},
-      {"getDeviceCount", kNothing, "capture", [](const Api& a, const MoreExports&) { return std::to_string(a.getDeviceCount()); },
-       "0", "1"},
+      {"getDeviceCount", kNothing, "capture",
+       [](const Api& a, const MoreExports&) { return std::to_string(a.getDeviceCount()); }, "0", "1"},
       {"openDevice", kPrepared, "sdk",
        [](const Api& a, const MoreExports&) { return std::to_string(a.openDevice(0x3B6D, 0x0A19)); }, "0", "1"},
       {"startBurning", kPrepared, "clock",
@@ -103,8 +103,8 @@ TEST_F(ExportsUnderException, EachExportGivesItsFailureValueAndTheNextCallWorks)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     CallerRun run;
-    const std::string fault = std::string("[host]\nthrow_in = ") + c.seam + "\nthrow_times = 1\nappdata = " +
-                              (run.root() / "appdata").string() + "\n";
+    const std::string fault = std::string("[host]\nthrow_in = ") + c.seam +
+                              "\nthrow_times = 1\nappdata = " + (run.root() / "appdata").string() + "\n";
     const Results r = run.Run(kCurrentDevice, [&](const Api& api, Results& out) {
       const MoreExports more;
       if (c.before != kNothing) Prepare(api, c.before == kUpdated);

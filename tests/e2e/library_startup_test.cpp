@@ -147,14 +147,12 @@ TEST_F(LibraryStartup, FirstWorkingCallCreatesTheLogAndLaterCallsAddToIt) {
   auto texts = Texts(files[0]);
   ASSERT_EQ(texts.size(), 8u + 500u);
   EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + 8),
-            (std::vector<std::string>{"Entry [closeDeviceRun]", "gDeviceFwVersion is empty",
-                                      "gDeviceFwVersion is empty", "Entry [getDeviceCountRun]",
-                                      "Entry [GetVideoDevicesRun]", "Entry [getDeviceFullNameByIndexRun]",
-                                      "Entry [GetVideoDeviceAttributeSourceNamesRun]",
-                                      "Entry [getDeviceFullNameByIndexRun]"}));
-  EXPECT_TRUE(std::all_of(texts.begin() + 8, texts.end(), [](const std::string& t) {
-    return t == "Entry [closeDeviceRun]";
-  }));
+            (std::vector<std::string>{
+                "Entry [closeDeviceRun]", "gDeviceFwVersion is empty", "gDeviceFwVersion is empty",
+                "Entry [getDeviceCountRun]", "Entry [GetVideoDevicesRun]", "Entry [getDeviceFullNameByIndexRun]",
+                "Entry [GetVideoDeviceAttributeSourceNamesRun]", "Entry [getDeviceFullNameByIndexRun]"}));
+  EXPECT_TRUE(
+      std::all_of(texts.begin() + 8, texts.end(), [](const std::string& t) { return t == "Entry [closeDeviceRun]"; }));
 }
 
 TEST_F(LibraryStartup, EachProcessWritesItsOwnFileInTheSameFolder) {

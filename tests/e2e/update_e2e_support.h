@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -135,8 +135,8 @@ inline Package MakePackage(const fs::path& folder, const PackageSpec& spec) {
   WriteFile(folder / "FW" / "KT900_rescue.bin", p.rescue);
   std::ofstream ini(folder / "FW" / "ToolSetting.ini");
   ini << "[KT900]\nFW_VERSION=" << spec.fw << "\nFW_FileName=KT900_main.bin\nENE_VERSION=" << spec.ene
-      << "\nENE_FileName=KT900_ene.bin\nMCU_VERSION=" << spec.mcu << "\nMCU_FileName=KT900_mcu.bin\nRESCUE_VERSION="
-      << spec.rescue << "\nRESCUE_FileName=KT900_rescue.bin\n";
+      << "\nENE_FileName=KT900_ene.bin\nMCU_VERSION=" << spec.mcu
+      << "\nMCU_FileName=KT900_mcu.bin\nRESCUE_VERSION=" << spec.rescue << "\nRESCUE_FileName=KT900_rescue.bin\n";
   if (spec.edidIndex >= 0) ini << "EDID_INDEX=" << spec.edidIndex << "\n";
   return p;
 }
@@ -208,8 +208,8 @@ class CallerRun {
   std::vector<std::string> LogTexts() const {
     std::vector<std::string> texts;
     std::error_code ec;
-    for (fs::directory_iterator it(root_ / "appdata" / "Quorvane" / "FirmwareUpdateTool", ec), end;
-         !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(root_ / "appdata" / "Quorvane" / "FirmwareUpdateTool", ec), end; !ec && it != end;
+         it.increment(ec)) {
       std::ifstream in(it->path());
       for (std::string line; std::getline(in, line);) texts.push_back(line.substr(line.rfind('\t') + 1));
     }

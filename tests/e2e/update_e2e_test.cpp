@@ -232,19 +232,24 @@ TEST_F(UpdateE2e, EachPartFailingEndsTheUpdateAtItsStep) {
     const char* name;
     std::string scenario;
     std::vector<std::string> failures;
-    int updatedBefore;      // parts updated before the failing one (ENE, MCU, RTK main)
-    int progressAfter;      // -1: not fixed by the case
-    long mcuMisses = 0;     // "no found the MCU!" traces
+    int updatedBefore;   // parts updated before the failing one (ENE, MCU, RTK main)
+    int progressAfter;   // -1: not fixed by the case
+    long mcuMisses = 0;  // "no found the MCU!" traces
   };
   const Case cases[] = {
       {"ENE not the target chip", "[ene]\ntarget_id = 0x11\n", {"ENE FW update Failed!"}, 0, -1},
       {"MCU not found", "[mcu]\nswitch_shows =\n", {"MCU FW update Failed!"}, 1, 25, 11},
       {"MCU loader fault", "[isp]\nvanish_after_packets = 2\n", {"MCU FW update Failed!"}, 1, -1},
-      {"RTK main failing twice", "[rtk]\nburn_fails = 2\nprogress = 50, 100\n",
-       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, 2, 62},
+      {"RTK main failing twice",
+       "[rtk]\nburn_fails = 2\nprogress = 50, 100\n",
+       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"},
+       2,
+       62},
       {"RTK rescue failing twice",
        "[rtk]\nburn_fails = 2\nprogress = 100, 100\ncustomer_version = 1.0.0.5\n",
-       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}, 2, 99},
+       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"},
+       2,
+       99},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,13 +13,13 @@
 #include <vector>
 
 #include "device_state.h"
-#include "text.h"
 #include "sim/ene_chip.h"
 #include "sim/image_tag.h"
 #include "sim/kt900.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 #include "support/wire_trace.h"
+#include "text.h"
 
 namespace ene_test {
 

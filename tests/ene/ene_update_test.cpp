@@ -137,7 +137,8 @@ std::function<bool(const std::string&)> At(int wIndex, int bRequest) {
 std::function<bool(const std::string&)> CommandOf(int opcode) {
   return [=](const std::string& line) {
     const std::string data = ene_test::Field(line, "data").value_or("");
-    return IntField(line, "wIndex") == 0xF0F1 && data.size() == 18 && std::stoi(data.substr(14, 2), nullptr, 16) == opcode;
+    return IntField(line, "wIndex") == 0xF0F1 && data.size() == 18 &&
+           std::stoi(data.substr(14, 2), nullptr, 16) == opcode;
   };
 }
 

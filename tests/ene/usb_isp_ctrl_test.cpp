@@ -65,11 +65,8 @@ TEST_F(UsbISPCtrlTest, ScanKeepsOnlyTheKt900Chip) {
     const char* scenario;
     int expected;
   } cases[] = {
-      {"version = 1,7,2,31\n", 1},
-      {"version = 1,7,1,31\n", 0},  // third version field not 0x02
-      {"chip_id = 0x74\n", 0},
-      {"present = false\n", 0},
-      {"enumerate_fails = true\n", 0},
+      {"version = 1,7,2,31\n", 1}, {"version = 1,7,1,31\n", 0},  // third version field not 0x02
+      {"chip_id = 0x74\n", 0},     {"present = false\n", 0},    {"enumerate_fails = true\n", 0},
   };
   for (const auto& c : cases) {
     UseScenario(c.scenario);
@@ -302,10 +299,8 @@ TEST_F(UsbISPCtrlTest, LoadFwFileReadsWholeRegularFilesOnly) {
 }
 
 TEST_F(UsbISPCtrlTest, ImageMustReachTheFirmwareAreaAndFitTwentyFourBitAddresses) {
-  const std::pair<std::size_t, HRESULT> cases[] = {{0x17FF, E_FAIL},
-                                                   {0x1800, S_OK},
-                                                   {UsbISPCtrl::kMaxImageSize, S_OK},
-                                                   {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
+  const std::pair<std::size_t, HRESULT> cases[] = {
+      {0x17FF, E_FAIL}, {0x1800, S_OK}, {UsbISPCtrl::kMaxImageSize, S_OK}, {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
   for (const auto& [size, result] : cases) {
     WriteImage(size, "");
     testing::internal::CaptureStdout();

@@ -10,13 +10,36 @@
 
 namespace {
 
-const std::set<std::string> kPublicNames = {
-    "closeDevice", "getBurningProgress", "getDeviceCount", "getDeviceFullNameByIndex", "getDeviceFwVer",
-    "getDeviceFwVerIndex", "getDevicePnpIdByIndex", "openDevice", "openDeviceFullName", "setFirmwareFilePath",
-    "startBurning", "stopBurning", "hid_close", "hid_enumerate", "hid_error", "hid_exit", "hid_free_enumeration",
-    "hid_get_feature_report", "hid_get_indexed_string", "hid_get_manufacturer_string", "hid_get_product_string",
-    "hid_get_serial_number_string", "hid_init", "hid_open", "hid_open_path", "hid_read", "hid_read_timeout",
-    "hid_send_feature_report", "hid_set_nonblocking", "hid_write"};
+const std::set<std::string> kPublicNames = {"closeDevice",
+                                            "getBurningProgress",
+                                            "getDeviceCount",
+                                            "getDeviceFullNameByIndex",
+                                            "getDeviceFwVer",
+                                            "getDeviceFwVerIndex",
+                                            "getDevicePnpIdByIndex",
+                                            "openDevice",
+                                            "openDeviceFullName",
+                                            "setFirmwareFilePath",
+                                            "startBurning",
+                                            "stopBurning",
+                                            "hid_close",
+                                            "hid_enumerate",
+                                            "hid_error",
+                                            "hid_exit",
+                                            "hid_free_enumeration",
+                                            "hid_get_feature_report",
+                                            "hid_get_indexed_string",
+                                            "hid_get_manufacturer_string",
+                                            "hid_get_product_string",
+                                            "hid_get_serial_number_string",
+                                            "hid_init",
+                                            "hid_open",
+                                            "hid_open_path",
+                                            "hid_read",
+                                            "hid_read_timeout",
+                                            "hid_send_feature_report",
+                                            "hid_set_nonblocking",
+                                            "hid_write"};
 
 std::string LibraryPath(const char* which) {
   return std::string(which) == "product" ? KT900_PRODUCT_LIB : KT900_SIM_LIB;

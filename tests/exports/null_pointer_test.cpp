@@ -34,14 +34,12 @@ const Row kRows[] = {
     {"getDeviceFwVer", [](void* l) { return Find<bool (*)(char16_t*)>(l, "getDeviceFwVer")(nullptr); }},
     {"getDeviceFwVerIndex",
      [](void* l) { return Find<bool (*)(int, char16_t*)>(l, "getDeviceFwVerIndex")(0, nullptr); }},
-    {"setFirmwareFilePath",
-     [](void* l) { return Find<bool (*)(const char16_t*)>(l, "setFirmwareFilePath")(nullptr); }},
+    {"setFirmwareFilePath", [](void* l) { return Find<bool (*)(const char16_t*)>(l, "setFirmwareFilePath")(nullptr); }},
 };
 
 // Loads `path` in a child process, lets `prepare` run, then makes every call of
 // the table; returns what each gave ("crashed" when the child died).
-Results RunTable(const std::string& path, const std::string& resultsFile,
-                 const std::function<void(void*)>& prepare) {
+Results RunTable(const std::string& path, const std::string& resultsFile, const std::function<void(void*)>& prepare) {
   const pid_t pid = fork();
   if (pid == 0) {
     void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

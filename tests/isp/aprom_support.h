@@ -17,8 +17,8 @@
 #include "sim/mcu.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
-#include "text.h"
 #include "support/wire_trace.h"
+#include "text.h"
 
 namespace aprom_test {
 
@@ -100,8 +100,8 @@ class PackageFolder {
   // Writes FW/<name> and returns its path.
   std::filesystem::path Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     const auto path = root_ / "FW" / name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
   }
   // Makes the package the library's: gFirmwareFolder and gMcuFileName.

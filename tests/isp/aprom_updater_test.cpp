@@ -245,7 +245,8 @@ TEST_F(M032UpdaterProgram, SplitsTheImageIntoAFirstPacketAndDataPackets) {
       const std::size_t count = std::min<std::size_t>(56, c.size - from);
       EXPECT_TRUE(std::equal(image.begin() + static_cast<std::ptrdiff_t>(from),
                              image.begin() + static_cast<std::ptrdiff_t>(from + count), p.begin() + 8));
-      EXPECT_TRUE(std::all_of(p.begin() + 8 + static_cast<std::ptrdiff_t>(count), p.end(), [](uint8_t b) { return b == 0; }));
+      EXPECT_TRUE(
+          std::all_of(p.begin() + 8 + static_cast<std::ptrdiff_t>(count), p.end(), [](uint8_t b) { return b == 0; }));
     }
     EXPECT_EQ(progress.load(), c.lastProgress);
     EXPECT_EQ(SleptMs(), 3000 + 50 * c.dataPackets);
@@ -272,7 +273,8 @@ TEST_F(M032UpdaterProgram, ShortImageAfterALongerOneSendsZerosBehindIt) {
   ASSERT_EQ(Program(shortImage), m032::kOk);
   const auto sent = Sent();
   ASSERT_EQ(sent.size(), 1u);
-  EXPECT_TRUE(std::all_of(sent[0].packet.begin() + 16, sent[0].packet.begin() + 36, [](uint8_t b) { return b == 0x11; }));
+  EXPECT_TRUE(
+      std::all_of(sent[0].packet.begin() + 16, sent[0].packet.begin() + 36, [](uint8_t b) { return b == 0x11; }));
   EXPECT_TRUE(std::all_of(sent[0].packet.begin() + 36, sent[0].packet.end(), [](uint8_t b) { return b == 0; }));
 }
 

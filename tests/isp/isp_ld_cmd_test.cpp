@@ -107,7 +107,11 @@ TEST_F(IspLdCmdTest, RepliesAreJudgedByLengthNumberAndChecksumEcho) {
     return b;
   };
   const Case cases[] = {
-      {"good", [](auto r) { return GoodReply(r, {1, 2}); }, true, true},
+      {"good",
+       [](auto r) {
+         return GoodReply(r, {1, 2});
+       },
+       true, true},
       {"wrong checksum echo, right number",
        [](auto r) {
          Bytes b = GoodReply(r);

@@ -30,8 +30,8 @@ class TempFolder {
   fs::path path() const { return scratch_.path(); }
   fs::path Write(const std::string& name, const Bytes& bytes) const {
     const fs::path file = path() / "FW" / name;
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return file;
   }
 
@@ -156,8 +156,7 @@ TEST_F(McuUpdateTest, HundredByteImageReportsProgress5Then49Then98) {
   };
   ASSERT_TRUE(DoMcuUpdate());
   const std::vector<std::pair<uint32_t, int32_t>> expected = {
-      {0xAE, 2}, {0xA4, 4}, {0xA6, 4}, {0xB1, 4}, {0xA2, 4}, {0xA1, 4},
-      {0xA0, 5}, {0x00, 49}, {0xA1, 98}, {0xAB, 98},
+      {0xAE, 2}, {0xA4, 4}, {0xA6, 4}, {0xB1, 4}, {0xA2, 4}, {0xA1, 4}, {0xA0, 5}, {0x00, 49}, {0xA1, 98}, {0xAB, 98},
   };
   EXPECT_EQ(seen, expected);
   // Words 2 and 3 go back as the read returned them (here 0), words 0 and 1 as set.
@@ -320,11 +319,8 @@ TEST(McuImageFiles, LoadBinFilePrintsTheSizeInItsUnit) {
     const char* printed;
   };
   const Case cases[] = {
-      {10239, "size: 10239 Bytes\n"},
-      {10240, "size: 10.0K Bytes\n"},
-      {10485759, "size: 10240.0K Bytes\n"},
-      {10485760, "size: 10.0M Bytes\n"},
-      {0xFFFFFFFFu, "size: 4096.0M Bytes\n"},
+      {10239, "size: 10239 Bytes\n"},    {10240, "size: 10.0K Bytes\n"},         {10485759, "size: 10240.0K Bytes\n"},
+      {10485760, "size: 10.0M Bytes\n"}, {0xFFFFFFFFu, "size: 4096.0M Bytes\n"},
   };
   for (const Case& c : cases) {
     testing::internal::CaptureStdout();
@@ -349,8 +345,8 @@ TEST(McuImageFiles, LoadImageFileReadsWholeFilesAndRefusesFolders) {
 
   ImageFileRecord untouched;
   std::string problem;
-  EXPECT_FALSE(LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched, kIspImageBounds,
-                             &problem));
+  EXPECT_FALSE(
+      LoadImageFile(text::FromUtf8((folder.path() / "nope.bin").string()), untouched, kIspImageBounds, &problem));
   EXPECT_EQ(problem, "is missing");
   EXPECT_EQ(untouched.size, 0u);
   EXPECT_TRUE(untouched.path.empty());

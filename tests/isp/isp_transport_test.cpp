@@ -158,13 +158,13 @@ TEST(SimIspLoader, ReplyFaultsAndVanishing) {
   ISPLdCMD cmd;
   cmd.SetInterface(1, u"");
   ASSERT_TRUE(cmd.Open_Port());
-  ASSERT_TRUE(cmd.CMD_Connect(40));            // write 1
-  EXPECT_EQ(cmd.GetFwVersion(), 0);            // write 2: checksum echo wrong
-  EXPECT_EQ(cmd.GetFwVersion(), 0);            // write 3: packet number wrong
+  ASSERT_TRUE(cmd.CMD_Connect(40));  // write 1
+  EXPECT_EQ(cmd.GetFwVersion(), 0);  // write 2: checksum echo wrong
+  EXPECT_EQ(cmd.GetFwVersion(), 0);  // write 3: packet number wrong
   const uint64_t before = sim::clock::NowMs();
-  EXPECT_EQ(cmd.GetFwVersion(), 0);            // write 4: no reply, the time-out passes
+  EXPECT_EQ(cmd.GetFwVersion(), 0);  // write 4: no reply, the time-out passes
   EXPECT_GE(sim::clock::NowMs() - before, 5000u);
-  EXPECT_EQ(cmd.GetFwVersion(), 0x38);         // write 5
+  EXPECT_EQ(cmd.GetFwVersion(), 0x38);  // write 5
   const uint8_t image[100] = {};
   int32_t sent = 0;
   EXPECT_FALSE(cmd.UpdateAPROM(0, 100, 0, image, &sent));  // taken, then the loader is gone

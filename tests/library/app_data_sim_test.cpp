@@ -20,8 +20,10 @@ class ScopedEnv {
     setenv(name, value.c_str(), 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
   ScopedEnv(const ScopedEnv&) = delete;
   ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -40,8 +42,7 @@ class SimAppData : public ::testing::Test {
 TEST_F(SimAppData, DefaultIsAFolderOfTheUserBelowTheTemporaryFolder) {
   ScopedEnv tmp("TMPDIR", scratch_.path());
   sim::Reset(sim::Scenario::Parse("[device]\nattached = true\n"));
-  EXPECT_EQ(platform::CommonAppDataFolder(),
-            scratch_.path() + "/kt900-sim-" + std::to_string(getuid()) + "/appdata");
+  EXPECT_EQ(platform::CommonAppDataFolder(), scratch_.path() + "/kt900-sim-" + std::to_string(getuid()) + "/appdata");
 }
 
 TEST_F(SimAppData, ScenarioNamesTheFolderRelativeToItsOwnFolder) {

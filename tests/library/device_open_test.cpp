@@ -1,7 +1,6 @@
 // Opening the device: the RTK, ENE and MCU versions read through the SDK.
 #include <gtest/gtest.h>
 
-
 #include "control.h"
 #include "device_state.h"
 #include "library/log_records.h"
@@ -51,8 +50,7 @@ TEST_F(DeviceOpen, ReadsEveryVersionInTheSdksOrder) {
   EXPECT_EQ(rtk_test::SdkAndLockEvents(),
             (std::vector<std::string>{"lock:acquire", "initialize", "setPort", "openPort", "AT_Get_Customer_Ver",
                                       "AT_Get_Rescue_Ver", "lock:release", "lock:acquire",
-                                      "AT_System_Get_ExternalMCU_cmd", "closePort", "uninitialize",
-                                      "lock:release"}));
+                                      "AT_System_Get_ExternalMCU_cmd", "closePort", "uninitialize", "lock:release"}));
   const auto calls = rtk_test::Channel("sdk");
   EXPECT_EQ(rtk_test::Field(calls[1], "args"), R"([2,"KT900"])");
   EXPECT_EQ(rtk_test::Field(calls[5], "args"), R"([3,53,1,"04",4])");
@@ -145,8 +143,7 @@ TEST_F(DeviceOpen, FailedInitializeStillQueriesTheMcu) {
   EXPECT_FALSE(openDeviceRun(0x3B6D, 0x0A19));
   EXPECT_EQ(rtk_test::SdkAndLockEvents(),
             (std::vector<std::string>{"lock:acquire", "initialize", "setPort", "lock:release", "lock:acquire",
-                                      "AT_System_Get_ExternalMCU_cmd", "closePort", "uninitialize",
-                                      "lock:release"}));
+                                      "AT_System_Get_ExternalMCU_cmd", "closePort", "uninitialize", "lock:release"}));
   // The SDK was never opened: the query writes nothing.
   EXPECT_EQ(Utf8(gDeviceMcuVersion), "00000000");
   EXPECT_EQ(Utf8(gDeviceFwVersion), "old main");

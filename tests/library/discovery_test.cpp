@@ -56,8 +56,7 @@ TEST_F(Discovery, KeepsSourcesWhoseLinkCarriesTheAcceptedIds) {
        {"first", "KT900"}},
   };
   for (const auto& c : cases) {
-    Use("[device]\nattached = " + std::string(c.kt900Attached ? "true" : "false") + "\n[capture]\n" + c.capture +
-        "\n");
+    Use("[device]\nattached = " + std::string(c.kt900Attached ? "true" : "false") + "\n[capture]\n" + c.capture + "\n");
     EXPECT_EQ(AcceptedNames(), c.accepted) << c.capture;
   }
 }

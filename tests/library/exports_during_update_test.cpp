@@ -119,7 +119,8 @@ TEST(ExportsDuringAnUpdate, SecondStartAndStateWritersAreRefusedWhileTheFirstRun
   gFirmwareFolder.clear();
   for (std::u16string* version : {&gDeviceEneVersion, &gDeviceMcuVersion, &gDeviceFwVersion, &gDeviceRescueVersion})
     version->clear();
-  for (auto* version : {&gIniEneVersion, &gIniMcuVersion, &gIniFwVersion, &gIniRescueVersion}) SetVersion(*version, u"");
+  for (auto* version : {&gIniEneVersion, &gIniMcuVersion, &gIniFwVersion, &gIniRescueVersion})
+    SetVersion(*version, u"");
   SetProgress(gBurnStage, 0);
 }
 

@@ -168,8 +168,8 @@ TEST(LogManagerSetUp, CreatesBothFolderLevelsAndOneFilePerProcess) {
     EXPECT_TRUE(IsFolder(appData + "/Quorvane/FirmwareUpdateTool"));
     const fs::path file(manager.file());
     EXPECT_EQ(file.parent_path().string() + "/", manager.folder());
-    EXPECT_TRUE(std::regex_match(file.filename().string(),
-                                 std::regex(R"(KT711N2UpdateToolLog\.g3log\.\d{8}-\d{6}-\d+\.log)")))
+    EXPECT_TRUE(
+        std::regex_match(file.filename().string(), std::regex(R"(KT711N2UpdateToolLog\.g3log\.\d{8}-\d{6}-\d+\.log)")))
         << file;
     LOG(INFO) << "second-manager-marker";
     manager.Flush();

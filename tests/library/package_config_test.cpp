@@ -51,15 +51,15 @@ TEST_F(PackageConfig, ReadsEveryKeyEchoesThemAndLogsTheVersion) {
   const std::string folder = scratch_.path() + "/";
   const std::string out = Read(folder);
 
-  EXPECT_EQ(out,
-            "The fileExists working directory is : " + folder + "/FW/ToolSetting.ini\n"
-            "[DLL] FW_VERSION=> length:7;Read Data:\"1.0.0.5\"\n"
-            "[DLL] ENE_VERSION=> length:11;Read Data:\"01.07.02.31\"\n"
-            "[DLL] ENEFileName=> length:7;Read Data:\"ene.bin\"\n"
-            "[DLL] MCU_VERSION=> length:8;Read Data:\"01000012\"\n"
-            "[DLL] MCUFileName=> length:7;Read Data:\"mcu.bin\"\n"
-            "[DLL] RESCUE_VERSION=> length:2;Read Data:\"12\"\n"
-            "[DLL] RESCUEFileName=> length:10;Read Data:\"rescue.bin\"\n");
+  EXPECT_EQ(out, "The fileExists working directory is : " + folder +
+                     "/FW/ToolSetting.ini\n"
+                     "[DLL] FW_VERSION=> length:7;Read Data:\"1.0.0.5\"\n"
+                     "[DLL] ENE_VERSION=> length:11;Read Data:\"01.07.02.31\"\n"
+                     "[DLL] ENEFileName=> length:7;Read Data:\"ene.bin\"\n"
+                     "[DLL] MCU_VERSION=> length:8;Read Data:\"01000012\"\n"
+                     "[DLL] MCUFileName=> length:7;Read Data:\"mcu.bin\"\n"
+                     "[DLL] RESCUE_VERSION=> length:2;Read Data:\"12\"\n"
+                     "[DLL] RESCUEFileName=> length:10;Read Data:\"rescue.bin\"\n");
   EXPECT_EQ(gFirmwareFolder, text::FromUtf8(folder));
   EXPECT_EQ(std::u16string(gIniFwVersion), u"1.0.0.5");
   EXPECT_EQ(std::u16string(gIniEneVersion), u"01.07.02.31");

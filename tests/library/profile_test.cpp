@@ -72,7 +72,7 @@ platform::ProfileFile Profile(std::string_view content) { return platform::Profi
 
 TEST(ProfileValues, StringReadKeepsAtMostSizeMinusOneUnits) {
   const auto profile = Profile("[KT900]\nLONG=" + std::string(300, 'x') + "\nPAIR=" + std::string(253, 'a') +
-                                 "\xF0\x9F\x98\x80" + "\nSHORT=abc\n");
+                               "\xF0\x9F\x98\x80" + "\nSHORT=abc\n");
   char16_t out[255];
   std::fill(std::begin(out), std::end(out), u'#');
   EXPECT_EQ(platform::ReadProfileString(u"KT900", u"LONG", u"", out, 255, profile), 254u);
@@ -95,10 +95,18 @@ TEST(ProfileValues, IntegerReadTakesSignAndLeadingDigits) {
     const char* value;
     int expected;
   } cases[] = {
-      {"2", 2},           {"-3", -3},          {"+4", 4},
-      {"  7  ", 7},       {"12abc", 12},       {"abc", 0},
-      {"-", 0},           {"\"5\"", 5},        {"0x10", 0},
-      {"1 2", 1},         {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
+      {"2", 2},
+      {"-3", -3},
+      {"+4", 4},
+      {"  7  ", 7},
+      {"12abc", 12},
+      {"abc", 0},
+      {"-", 0},
+      {"\"5\"", 5},
+      {"0x10", 0},
+      {"1 2", 1},
+      {"99999999999", INT_MAX},
+      {"-99999999999", INT_MIN},
       {"", -1},  // empty: the default
   };
   for (const auto& c : cases) {

@@ -10,9 +10,9 @@
 #include "device_state.h"
 #include "library/log_records.h"
 #include "library/rtk_test_support.h"
-#include "support/bad_files.h"
 #include "rtk_access.h"
 #include "sim/mcu.h"
+#include "support/bad_files.h"
 #include "text.h"
 
 namespace {
@@ -47,8 +47,7 @@ class RtkAccess : public ::testing::Test {
   }
 };
 
-const std::vector<std::string> kFailedNamedRound = {"initialize", "setPort", "openPort", "closePort",
-                                                    "uninitialize"};
+const std::vector<std::string> kFailedNamedRound = {"initialize", "setPort", "openPort", "closePort", "uninitialize"};
 
 TEST_F(RtkAccess, PortOpeningOnTheThirdAttemptSendsTheCommandOnce) {
   Use("[rtk]\nopen_fails = 2\n");
@@ -59,8 +58,8 @@ TEST_F(RtkAccess, PortOpeningOnTheThirdAttemptSendsTheCommandOnce) {
   EXPECT_EQ(sendExternalMCUCmdRun(3, 0x35, 2, command.data()), 0);
 
   auto expected = Repeat(kFailedNamedRound, 2);
-  for (const char* fn : {"initialize", "setPort", "openPort", "AT_System_Send_ExternalMCU_cmd", "closePort",
-                         "uninitialize"})
+  for (const char* fn :
+       {"initialize", "setPort", "openPort", "AT_System_Send_ExternalMCU_cmd", "closePort", "uninitialize"})
     expected.push_back(fn);
   EXPECT_EQ(SdkCalls(), expected);
   EXPECT_EQ(PausedMs(), 2000u);
@@ -222,12 +221,12 @@ TEST_F(RtkBurn, SuccessfulBurnTracesAndCallsTheSdkInOrder) {
 
   EXPECT_TRUE(DoRtkUpdate(0));
   const std::string path = folder_.path() + "/FW/main.bin";
-  EXPECT_EQ(DebugTexts(), (std::vector<std::string>{"DoRtkUpdate +", "path = " + path, "szfriendlyName = KT900",
-                                                     "open port +", "open port +", "open port succeeded",
-                                                     "DoRtkUpdate succeeded"}));
-  EXPECT_EQ(SdkCalls(), (std::vector<std::string>{"initialize", "setDevice", "openPort", "closePort",
-                                                  "uninitialize", "initialize", "setDevice", "openPort",
-                                                  "burnToFlash", "closePort", "uninitialize"}));
+  EXPECT_EQ(DebugTexts(),
+            (std::vector<std::string>{"DoRtkUpdate +", "path = " + path, "szfriendlyName = KT900", "open port +",
+                                      "open port +", "open port succeeded", "DoRtkUpdate succeeded"}));
+  EXPECT_EQ(SdkCalls(),
+            (std::vector<std::string>{"initialize", "setDevice", "openPort", "closePort", "uninitialize", "initialize",
+                                      "setDevice", "openPort", "burnToFlash", "closePort", "uninitialize"}));
   const auto calls = rtk_test::Channel("sdk");
   EXPECT_EQ(rtk_test::Field(calls[1], "args"), "[0,0,15213,2585]");
   EXPECT_EQ(rtk_test::Field(calls[8], "args"), "[\"" + path + "\"]");
@@ -322,9 +321,8 @@ TEST_F(RtkBurn, AnImageThatIsNoFileToBurnIsRefusedBeforeTheSdk) {
       if (row.file) test_support::MakeBadFile(path, *row.file, 0);
       testlog::RecordsSince since;
 
-      EXPECT_FALSE(test_support::ReturnsWithin(std::chrono::seconds(5), "DoRtkUpdate", [kind] {
-        return DoRtkUpdate(kind);
-      }));
+      EXPECT_FALSE(
+          test_support::ReturnsWithin(std::chrono::seconds(5), "DoRtkUpdate", [kind] { return DoRtkUpdate(kind); }));
       EXPECT_EQ(DebugTexts(), (std::vector<std::string>{"DoRtkUpdate +", "path = " + path}));
       EXPECT_TRUE(rtk_test::SdkAndLockEvents().empty());
       const auto warnings = since.Matching("\tWARNING [rtk_access.cpp->DoRtkUpdate:");
@@ -362,8 +360,16 @@ TEST(RtkPortName, IsCutAtNinetyNineBytesWithoutSplittingACharacter) {
       {std::string(99, 'a'), std::string(99, 'a')},
       {std::string(150, 'a'), std::string(99, 'a')},
       // 2-byte characters: 49 of them fit in 99 bytes.
-      {[] { std::string s; for (int i = 0; i < 60; ++i) s += "é"; return s; }(),
-       [] { std::string s; for (int i = 0; i < 49; ++i) s += "é"; return s; }()},
+      {[] {
+         std::string s;
+         for (int i = 0; i < 60; ++i) s += "é";
+         return s;
+       }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 49; ++i) s += "é";
+         return s;
+       }()},
   };
   for (const auto& c : cases) {
     rtk_test::ResetDevice("[capture]\nname = " + c.name + "\n");

@@ -123,7 +123,8 @@ class UpdateSequence : public ::testing::Test {
     std::vector<std::string> out;
     for (const auto& line : records_->Get()) {
       std::string text = line.substr(line.rfind('\t') + 1);
-      if (text != "Entry [getDeviceFriendlyNameByIndexRun]" && text != "Entry [GetVideoDeviceAttributeFriendlyNamesRun]")
+      if (text != "Entry [getDeviceFriendlyNameByIndexRun]" &&
+          text != "Entry [GetVideoDeviceAttributeFriendlyNamesRun]")
         out.push_back(std::move(text));
     }
     return out;
@@ -174,7 +175,8 @@ class UpdateSequence : public ::testing::Test {
     std::vector<std::string> out;
     if (!Channel("usb").empty()) out.push_back("ene");
     for (const auto& line : Channel("sdk"))
-      if (Field(line, "fn") == "AT_System_Send_ExternalMCU_cmd" && Field(line, "args").find("19c0") != std::string::npos)
+      if (Field(line, "fn") == "AT_System_Send_ExternalMCU_cmd" &&
+          Field(line, "args").find("19c0") != std::string::npos)
         out.push_back("mcu");
     const auto burns = Burns();
     if (std::count(burns.begin(), burns.end(), "main.bin") > 0) out.push_back("main");
@@ -227,8 +229,8 @@ TEST_F(UpdateSequence, NothingDueStillSendsBothCommandsAndPausesInPlace) {
                                                 command, "sleep 3000", "sleep 1000"}));
   EXPECT_EQ(PausedMs(), 14000u);
 
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Entry [startBurningRun]",
-                                               "External FW update and startBurningRun done!"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"Entry [startBurningRun]", "External FW update and startBurningRun done!"}));
   EXPECT_EQ(DebugTexts(), (std::vector<std::string>{"qvx startBurningRun ready",
                                                     "qvx External FW update and startBurningRun done!"}));
 }
@@ -239,10 +241,14 @@ TEST_F(UpdateSequence, APartIsDueWhenItsVersionsDifferAsStrings) {
     bool due;
   };
   const Case cases[] = {
-      {u"1.0.0.5", u"1.0.0.5", false},  {u"", u"", false},
-      {u"1.0.0.5", u"1.0.0.5 ", true},  {u" 1.0.0.5", u"1.0.0.5", true},
-      {u"1.0.0.05", u"1.0.0.5", true},  {u"v1.0", u"V1.0", true},
-      {u"", u"1.0.0.5", true},          {u"1.0.0.5", u"", true},
+      {u"1.0.0.5", u"1.0.0.5", false},
+      {u"", u"", false},
+      {u"1.0.0.5", u"1.0.0.5 ", true},
+      {u" 1.0.0.5", u"1.0.0.5", true},
+      {u"1.0.0.05", u"1.0.0.5", true},
+      {u"v1.0", u"V1.0", true},
+      {u"", u"1.0.0.5", true},
+      {u"1.0.0.5", u"", true},
       {u"1.0.0.5\u00e9", u"1.0.0.5e", true},
   };
   for (const auto& c : cases) {
@@ -260,8 +266,8 @@ TEST_F(UpdateSequence, EachPartIsComparedWithItsOwnPackageVersion) {
     std::u16string Versions::*field;
     const char* routine;
   };
-  const Case cases[] = {{&Versions::ene, "ene"}, {&Versions::mcu, "mcu"}, {&Versions::fw, "main"},
-                        {&Versions::rescue, "rescue"}};
+  const Case cases[] = {
+      {&Versions::ene, "ene"}, {&Versions::mcu, "mcu"}, {&Versions::fw, "main"}, {&Versions::rescue, "rescue"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.routine);
     Use("");
@@ -302,7 +308,8 @@ TEST_F(UpdateSequence, EveryPartOlderIsUpdatedInOrder) {
     const std::string fn = Field(line, "fn");
     if (ch == "usb") note("ene");
     if (ch == "hid") note("mcu");
-    if (fn == "AT_System_Send_ExternalMCU_cmd") note(Field(line, "args").find("19c0") != std::string::npos ? "switch" : "command");
+    if (fn == "AT_System_Send_ExternalMCU_cmd")
+      note(Field(line, "args").find("19c0") != std::string::npos ? "switch" : "command");
     if (fn == "burnToFlash") note(Field(line, "args").find("rescue.bin") != std::string::npos ? "rescue" : "main");
     if (fn == "AT_EDID_Flash_Set_Default_table") note("edid");
   }
@@ -339,8 +346,8 @@ TEST_F(UpdateSequence, TheMcuPathFollowsTheProductIdShownAfterTheSwitch) {
 
     ASSERT_TRUE(Run());
 
-    const char* chosen = c.aprom ? "MCU FW update using old hub ic and new ld rom!"
-                                 : "MCU FW update using new hub ic or old ld rom!";
+    const char* chosen =
+        c.aprom ? "MCU FW update using old hub ic and new ld rom!" : "MCU FW update using new hub ic or old ld rom!";
     EXPECT_EQ(FunctionsOf(chosen), std::vector<std::string>{"startBurningRun"});
     EXPECT_EQ(Count(DebugTexts(), chosen), 1);
     EXPECT_EQ(RecordCount("Entry [switchMCURun]"), 1);
@@ -372,8 +379,8 @@ TEST_F(UpdateSequence, TheMcuIsProbedElevenTimesInTheOrderOfItsProductIds) {
   EXPECT_EQ(DebugTexts(), expectedDebug);
   // ENE pause, command pause, the switch's 1000 ms, 1000 ms after each miss.
   EXPECT_EQ(PausedMs(), 2000u + 3000u + 1000u + 11u * 1000u);
-  EXPECT_EQ(Texts(), (std::vector<std::string>{"Entry [startBurningRun]", "Entry [switchMCURun]",
-                                               "MCU FW update Failed!"}));
+  EXPECT_EQ(Texts(),
+            (std::vector<std::string>{"Entry [startBurningRun]", "Entry [switchMCURun]", "MCU FW update Failed!"}));
   EXPECT_EQ(McuCommands(), (std::vector<Bytes>{kCommandPair, kSwitchCommand}));
   EXPECT_EQ(GetProgress(gBurnStage), 2);
 }
@@ -404,20 +411,31 @@ TEST_F(UpdateSequence, AFailedStepEndsTheSequenceWithItsRecordsAndStage) {
   };
   const Case cases[] = {
       {"ENE not found", "[ene]\npresent = false\n", 1, {"ENE FW update Failed!"}, ""},
-      {"ENE transfer refused", "[ene]\nfail_transfer = 4\n", 1, {"ENE FW update Failed!"},
+      {"ENE transfer refused",
+       "[ene]\nfail_transfer = 4\n",
+       1,
+       {"ENE FW update Failed!"},
        "sim-usb/0cf2:7500/1: transfer refused by the device"},
-      {"ISP loader fault", "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n", 2,
-       {"MCU FW update Failed!"}, "sim-hid/3b6d:e731:0/2: no such device"},
-      {"LDROM loader fault", "[mcu]\nswitch_shows = fa19\n[ldrom]\nfail_send_at = 9\n", 2,
-       {"MCU FW update Failed!"}, "sim-hid/3b6d:fa19:0/3: transfer refused by the device"},
-      {"RTK main twice", "[rtk]\nburn_fails = 2\n", 3,
-       {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, ""},
-      {"RTK rescue twice", "[rtk]\nburn_fails = 2\n", 4,
-       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}, ""},
+      {"ISP loader fault",
+       "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n",
+       2,
+       {"MCU FW update Failed!"},
+       "sim-hid/3b6d:e731:0/2: no such device"},
+      {"LDROM loader fault",
+       "[mcu]\nswitch_shows = fa19\n[ldrom]\nfail_send_at = 9\n",
+       2,
+       {"MCU FW update Failed!"},
+       "sim-hid/3b6d:fa19:0/3: transfer refused by the device"},
+      {"RTK main twice", "[rtk]\nburn_fails = 2\n", 3, {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}, ""},
+      {"RTK rescue twice",
+       "[rtk]\nburn_fails = 2\n",
+       4,
+       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"},
+       ""},
   };
-  const std::vector<std::string> allFailures{"ENE FW update Failed!", "MCU FW update Failed!",
+  const std::vector<std::string> allFailures{"ENE FW update Failed!",         "MCU FW update Failed!",
                                              "RTK FW update Failed! Retry !", "RTK FW update Failed!",
-                                             "RTK Rescue update Failed!", "RTK Rescue update retry Failed!"};
+                                             "RTK Rescue update Failed!",     "RTK Rescue update retry Failed!"};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Use(c.scenario);
@@ -488,7 +506,8 @@ TEST_F(UpdateSequence, WithoutTheSdkLockEachRtkImageFailsAfterItsRetry) {
   } cases[] = {
       {{kPackage.ene, kPackage.mcu, u"1.0.0.1", kPackage.rescue},
        {"RTK FW update Failed! Retry !", "RTK FW update Failed!"}},
-      {{kPackage.ene, kPackage.mcu, kPackage.fw, u"1"}, {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
+      {{kPackage.ene, kPackage.mcu, kPackage.fw, u"1"},
+       {"RTK Rescue update Failed!", "RTK Rescue update retry Failed!"}},
   };
   for (const auto& c : cases) {
     SetDevice(c.device);
@@ -593,17 +612,17 @@ TEST_F(UpdateSequence, ProgressIsTheTruncatedMeanCappedAt99UntilSuccess) {
     uint64_t pausedMs;
   };
   const Case cases[] = {
-      {0, 100, 100, 100, 100, 0, 0},    // not started: 0 at once, whatever the steps hold
-      {1, 0, 0, 0, 0, 0, 0},            // the start
-      {1, 30, 0, 0, 0, 7, 0},           // 7.5 truncated
-      {3, 100, 100, 50, 0, 62, 0},      // 62.5
-      {4, 100, 100, 100, 99, 99, 0},    // 99.75
-      {4, 100, 100, 100, 100, 99, 0},   // never 100 before the end
-      {2, 100, -7, 0, 0, 23, 0},        // 23.25
-      {1, -5, 0, 0, 0, 0, 0},           // -1.25: never below 0
-      {3, -200, -200, -200, -200, 0, 0},  // the SDK reporting a negative percentage
+      {0, 100, 100, 100, 100, 0, 0},           // not started: 0 at once, whatever the steps hold
+      {1, 0, 0, 0, 0, 0, 0},                   // the start
+      {1, 30, 0, 0, 0, 7, 0},                  // 7.5 truncated
+      {3, 100, 100, 50, 0, 62, 0},             // 62.5
+      {4, 100, 100, 100, 99, 99, 0},           // 99.75
+      {4, 100, 100, 100, 100, 99, 0},          // never 100 before the end
+      {2, 100, -7, 0, 0, 23, 0},               // 23.25
+      {1, -5, 0, 0, 0, 0, 0},                  // -1.25: never below 0
+      {3, -200, -200, -200, -200, 0, 0},       // the SDK reporting a negative percentage
       {3, INT32_MAX, INT32_MAX, 1, 0, 99, 0},  // no overflow of the sum
-      {6, 0, 0, 0, 0, 100, 3000},       // success: a 3 s pause, then 100
+      {6, 0, 0, 0, 0, 100, 3000},              // success: a 3 s pause, then 100
       {7, 0, 0, 0, 0, 100, 3000},
   };
   for (const auto& c : cases) {

@@ -37,7 +37,7 @@ void ToolBindingTest::absentLibraryGivesFailureValues() {
   QCOMPARE(updater.getBurningProgress(), 0);
   char16_t buffer[260] = {u'x', 0};
   QCOMPARE(updater.getDeviceFwVer(buffer), false);
-  QCOMPARE(buffer[0], u'x');  // untouched
+  QCOMPARE(buffer[0], u'x');                                   // untouched
   updater.setFirmwareFilePath(QStringLiteral("/somewhere/"));  // must not crash
   QCOMPARE(runWorker(updater), false);
 }

@@ -166,18 +166,27 @@ void MainWindowTest::pageChoiceByVersion_data() {
   const QString latest = QStringLiteral("WidgetLatestVersion");
   const QString upgrade = QStringLiteral("WidgetSuggestUpgrade");
   const QString downgrade = QStringLiteral("WidgetDowngrade");
-  QTest::newRow("equal") << "1.2.3.4" << "1.2.3.4" << latest << false << usual;
-  QTest::newRow("package newer") << "1.2.3.5" << "1.2.3.4" << upgrade << false << usual;
-  QTest::newRow("device newer") << "1.2.3.4" << "1.2.4.0" << downgrade << true << usual;
-  QTest::newRow("short package version") << "1.2" << "1.2.0.0" << latest << false << usual;
-  QTest::newRow("empty package version") << "" << "0.0.0.1" << downgrade << true << usual;
+  QTest::newRow("equal") << "1.2.3.4"
+                         << "1.2.3.4" << latest << false << usual;
+  QTest::newRow("package newer") << "1.2.3.5"
+                                 << "1.2.3.4" << upgrade << false << usual;
+  QTest::newRow("device newer") << "1.2.3.4"
+                                << "1.2.4.0" << downgrade << true << usual;
+  QTest::newRow("short package version") << "1.2"
+                                         << "1.2.0.0" << latest << false << usual;
+  QTest::newRow("empty package version") << ""
+                                         << "0.0.0.1" << downgrade << true << usual;
   QTest::newRow("no package version") << QString() << "1.0.0.1" << downgrade << true << usual;
-  QTest::newRow("field carries") << "1.1.0.0" << "1.0.100.0" << latest << false << usual;
-  QTest::newRow("compared as numbers") << "1.0.0.10" << "1.0.0.5" << upgrade << false << usual;
+  QTest::newRow("field carries") << "1.1.0.0"
+                                 << "1.0.100.0" << latest << false << usual;
+  QTest::newRow("compared as numbers") << "1.0.0.10"
+                                       << "1.0.0.5" << upgrade << false << usual;
   // Read without regard to letter case, as the library reads them.
-  QTest::newRow("lower-case names") << "1.2.3.5" << "1.2.3.4" << upgrade << false
+  QTest::newRow("lower-case names") << "1.2.3.5"
+                                    << "1.2.3.4" << upgrade << false
                                     << QStringList{"kt900", "fw_version", "fw_filename"};
-  QTest::newRow("mixed-case names") << "1.2.3.4" << "1.2.4.0" << downgrade << true
+  QTest::newRow("mixed-case names") << "1.2.3.4"
+                                    << "1.2.4.0" << downgrade << true
                                     << QStringList{"Kt900", "Fw_Version", "FW_FILENAME"};
 }
 

@@ -202,7 +202,8 @@ void PagesTest::textsComeFromTheClassContext_data() {
         {"labelTipIcon", ""}}},
   };
   for (const auto &[pageClass, widgets] : pages) {
-    QTest::addRow("%s window title", pageClass) << pageClass << "" << "Form";
+    QTest::addRow("%s window title", pageClass) << pageClass << ""
+                                                << "Form";
     for (const auto &[widget, key] : widgets) {
       QTest::addRow("%s %s", pageClass, widget) << pageClass << widget << key;
     }
@@ -257,13 +258,25 @@ void PagesTest::versionPagesShowTheVersionsAsGiven_data() {
   QTest::addColumn<QString>("update");
   QTest::addColumn<QString>("notesBox");  // "" for a page without one
   QTest::addColumn<QString>("notesCaption");
-  QTest::newRow("upgrade offer, not normalised")
-      << "WidgetSuggestUpgrade" << "1.0.0.5" << "1.0.0.10" << "plainTextUpdateDescribe" << "labelDesc";
-  QTest::newRow("upgrade offer, empty device version")
-      << "WidgetSuggestUpgrade" << "" << "1.0.0.1" << "plainTextUpdateDescribe" << "labelDesc";
-  QTest::newRow("downgrade") << "WidgetDowngrade" << "2.0.0.0" << "1.9.9.9" << "plainTextUpgradeDescribe"
+  QTest::newRow("upgrade offer, not normalised") << "WidgetSuggestUpgrade"
+                                                 << "1.0.0.5"
+                                                 << "1.0.0.10"
+                                                 << "plainTextUpdateDescribe"
+                                                 << "labelDesc";
+  QTest::newRow("upgrade offer, empty device version") << "WidgetSuggestUpgrade"
+                                                       << ""
+                                                       << "1.0.0.1"
+                                                       << "plainTextUpdateDescribe"
+                                                       << "labelDesc";
+  QTest::newRow("downgrade") << "WidgetDowngrade"
+                             << "2.0.0.0"
+                             << "1.9.9.9"
+                             << "plainTextUpgradeDescribe"
                              << "labelUpgradeDescribe";
-  QTest::newRow("latest, equal in value only") << "WidgetLatestVersion" << "1.2.3.4" << "1.02.3.04" << ""
+  QTest::newRow("latest, equal in value only") << "WidgetLatestVersion"
+                                               << "1.2.3.4"
+                                               << "1.02.3.04"
+                                               << ""
                                                << "";
 }
 
@@ -300,12 +313,18 @@ void PagesTest::versionPagesShowTheVersionsAsGiven() {
 void PagesTest::quitAndOkCloseTheTool_data() {
   QTest::addColumn<QString>("pageClass");
   QTest::addColumn<QString>("button");
-  QTest::newRow("upgrade offer") << "WidgetSuggestUpgrade" << "btnSuggestLeave";
-  QTest::newRow("latest version") << "WidgetLatestVersion" << "btnLatestVerLeave";
-  QTest::newRow("downgrade") << "WidgetDowngrade" << "btnDowngradeLeave";
-  QTest::newRow("confirmation") << "WidgetUpgradeConfirm" << "btnUpgradConfirmLeave";
-  QTest::newRow("failure") << "WidgetUpgradeFail" << "btnUpgradeFailConfirm";
-  QTest::newRow("success") << "WidgetUpgardeSuccess" << "btnUpgradeSuccessLeave";
+  QTest::newRow("upgrade offer") << "WidgetSuggestUpgrade"
+                                 << "btnSuggestLeave";
+  QTest::newRow("latest version") << "WidgetLatestVersion"
+                                  << "btnLatestVerLeave";
+  QTest::newRow("downgrade") << "WidgetDowngrade"
+                             << "btnDowngradeLeave";
+  QTest::newRow("confirmation") << "WidgetUpgradeConfirm"
+                                << "btnUpgradConfirmLeave";
+  QTest::newRow("failure") << "WidgetUpgradeFail"
+                           << "btnUpgradeFailConfirm";
+  QTest::newRow("success") << "WidgetUpgardeSuccess"
+                           << "btnUpgradeSuccessLeave";
 }
 
 void PagesTest::quitAndOkCloseTheTool() {
@@ -328,9 +347,12 @@ void PagesTest::quitAndOkCloseTheTool() {
 void PagesTest::forwardButtonsWithoutDeviceShowTheNoDevicePage_data() {
   QTest::addColumn<QString>("pageClass");
   QTest::addColumn<QString>("button");
-  QTest::newRow("upgrade offer, Continue") << "WidgetSuggestUpgrade" << "btnSuggestContiue";
-  QTest::newRow("downgrade, Continue") << "WidgetDowngrade" << "btnDowngradeContinue";
-  QTest::newRow("confirmation, Begin Update") << "WidgetUpgradeConfirm" << "btnUpgradConfirmStartUpgrade";
+  QTest::newRow("upgrade offer, Continue") << "WidgetSuggestUpgrade"
+                                           << "btnSuggestContiue";
+  QTest::newRow("downgrade, Continue") << "WidgetDowngrade"
+                                       << "btnDowngradeContinue";
+  QTest::newRow("confirmation, Begin Update") << "WidgetUpgradeConfirm"
+                                              << "btnUpgradConfirmStartUpgrade";
 }
 
 void PagesTest::forwardButtonsWithoutDeviceShowTheNoDevicePage() {
@@ -368,8 +390,10 @@ void PagesTest::progressPageKnowsADowngrade_data() {
   QTest::addColumn<QString>("device");
   QTest::addColumn<QString>("continueButton");
   QTest::addColumn<bool>("downgrade");
-  QTest::newRow("upgrade") << "1.0.0.1" << "btnSuggestContiue" << false;
-  QTest::newRow("downgrade") << "1.0.0.3" << "btnDowngradeContinue" << true;
+  QTest::newRow("upgrade") << "1.0.0.1"
+                           << "btnSuggestContiue" << false;
+  QTest::newRow("downgrade") << "1.0.0.3"
+                             << "btnDowngradeContinue" << true;
 }
 
 void PagesTest::progressPageKnowsADowngrade() {
@@ -492,8 +516,10 @@ void PagesTest::handedOverPageIgnoresFurtherValues() {
 void PagesTest::successPageShowsThePackageVersion_data() {
   QTest::addColumn<QString>("device");
   QTest::addColumn<QString>("package");
-  QTest::newRow("upgrade") << "1.0.0.1" << "1.0.0.2";
-  QTest::newRow("downgrade: the older package version, as written") << "1.0.0.3" << "01.0.0.2";
+  QTest::newRow("upgrade") << "1.0.0.1"
+                           << "1.0.0.2";
+  QTest::newRow("downgrade: the older package version, as written") << "1.0.0.3"
+                                                                    << "01.0.0.2";
 }
 
 void PagesTest::successPageShowsThePackageVersion() {

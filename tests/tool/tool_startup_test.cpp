@@ -1,10 +1,10 @@
 // Start-up: translation by locale name, the application font, and the
 // single-instance lock.
 #include <QApplication>
-#include <QLockFile>
-#include <QMessageBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QPixmapCache>
 #include <QTimer>
 #include <QtTest>
@@ -47,12 +47,32 @@ void ToolStartupTest::translationByLocaleName_data() {
   QTest::addColumn<QString>("locale");
   QTest::addColumn<QString>("resource");
   const char *const table[][2] = {
-      {"pt_BR", "br"}, {"zh_CN", "cn"}, {"cs_CZ", "cz"}, {"de_DE", "de"}, {"es_ES", "es"},
-      {"fr_FR", "fr"}, {"hu_HU", "hu"}, {"it_IT", "it"}, {"ja_JP", "jp"}, {"ko_KR", "kr"},
-      {"nl_NL", "nl"}, {"pl_PL", "pl"}, {"ru_RU", "ru"}, {"zh_TW", "tw"},
+      {"pt_BR", "br"},
+      {"zh_CN", "cn"},
+      {"cs_CZ", "cz"},
+      {"de_DE", "de"},
+      {"es_ES", "es"},
+      {"fr_FR", "fr"},
+      {"hu_HU", "hu"},
+      {"it_IT", "it"},
+      {"ja_JP", "jp"},
+      {"ko_KR", "kr"},
+      {"nl_NL", "nl"},
+      {"pl_PL", "pl"},
+      {"ru_RU", "ru"},
+      {"zh_TW", "tw"},
       // Only exact names select a file of their own.
-      {"en_US", "us"}, {"en_GB", "us"}, {"pt_PT", "us"}, {"de_AT", "us"}, {"zh_HK", "us"},
-      {"zh_SG", "us"}, {"zh_tw", "us"}, {"de", "us"}, {"de_DE.UTF-8", "us"}, {"C", "us"}, {"", "us"},
+      {"en_US", "us"},
+      {"en_GB", "us"},
+      {"pt_PT", "us"},
+      {"de_AT", "us"},
+      {"zh_HK", "us"},
+      {"zh_SG", "us"},
+      {"zh_tw", "us"},
+      {"de", "us"},
+      {"de_DE.UTF-8", "us"},
+      {"C", "us"},
+      {"", "us"},
   };
   for (const auto &row : table) {
     QTest::newRow(*row[0] ? row[0] : "(empty)")

@@ -32,15 +32,18 @@ class FullPackage : public PackageFolder {
     writeImage("KT900_mcu.bin", 0x8000, "01000012", 0x100);
     QFile ini(path() + QStringLiteral("/FW/ToolSetting.ini"));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)) qFatal("cannot write ToolSetting.ini");
-    ini.write("[KT900]\n"
-              "FW_VERSION=" + kPackageVersion.toUtf8() + "\n"
-              "FW_FileName=KT900_main.bin\n"
-              "ENE_VERSION=01.07.02.31\n"
-              "ENE_FileName=KT900_ene.bin\n"
-              "MCU_VERSION=01000012\n"
-              "MCU_FileName=KT900_mcu.bin\n"
-              "RESCUE_VERSION=12\n"
-              "RESCUE_FileName=KT900_rescue.bin\n");
+    ini.write(
+        "[KT900]\n"
+        "FW_VERSION=" +
+        kPackageVersion.toUtf8() +
+        "\n"
+        "FW_FileName=KT900_main.bin\n"
+        "ENE_VERSION=01.07.02.31\n"
+        "ENE_FileName=KT900_ene.bin\n"
+        "MCU_VERSION=01000012\n"
+        "MCU_FileName=KT900_mcu.bin\n"
+        "RESCUE_VERSION=12\n"
+        "RESCUE_FileName=KT900_rescue.bin\n");
     linkLibrary(simLibraryFolder());
   }
 
@@ -106,8 +109,12 @@ void UpdateFlowTest::updateRunsToTheSuccessPage_data() {
   QTest::addColumn<QString>("versionPage");
   QTest::addColumn<QString>("continueButton");
   QTest::addColumn<bool>("downgrade");
-  QTest::newRow("upgrade") << "1.0.0.1" << "WidgetSuggestUpgrade" << "btnSuggestContiue" << false;
-  QTest::newRow("downgrade") << "1.2.0.0" << "WidgetDowngrade" << "btnDowngradeContinue" << true;
+  QTest::newRow("upgrade") << "1.0.0.1"
+                           << "WidgetSuggestUpgrade"
+                           << "btnSuggestContiue" << false;
+  QTest::newRow("downgrade") << "1.2.0.0"
+                             << "WidgetDowngrade"
+                             << "btnDowngradeContinue" << true;
 }
 
 void UpdateFlowTest::updateRunsToTheSuccessPage() {

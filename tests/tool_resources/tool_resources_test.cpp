@@ -28,102 +28,61 @@ struct Text {
 
 // Every key of every context, with the English words of the "us" file.
 const Text kTexts[] = {
-    {"MainWindow", "LAB_MAIN_TITLE",
-     "KT900 Firmware Update"},
-    {"WidgetNoDeviceDetected", "LAB_NON_DECT_TITLE",
-     "No device detected"},
+    {"MainWindow", "LAB_MAIN_TITLE", "KT900 Firmware Update"},
+    {"WidgetNoDeviceDetected", "LAB_NON_DECT_TITLE", "No device detected"},
     {"WidgetNoDeviceDetected", "LAB_NON_DECT_DES_2",
      "1.Close all the programs that are using this device (e.g.Lensworks,  Streamory, OBS )"},
-    {"WidgetNoDeviceDetected", "LAB_NON_DECT_DES",
-     "2.Make sure KT900 is properly connected, and refresh again."},
-    {"WidgetNoDeviceDetected", "LAB_NON_DECT_LINK",
-     "Still have problems"},
-    {"WidgetNoDeviceDetected", "LAB_EXIT",
-     "Quit"},
-    {"WidgetNoDeviceDetected", "LAB_NON_DECT_REDECT",
-     "Refresh"},
-    {"WidgetNoDeviceDetected", "LAB_ABNORMAL_DECT_TITLE",
-     "Device abnormality detected."},
-    {"WidgetNoDeviceDetected", "LAB_ABNORMAL_DECT_DES",
-     "Click the link below for the reference of FAQ instructions."},
+    {"WidgetNoDeviceDetected", "LAB_NON_DECT_DES", "2.Make sure KT900 is properly connected, and refresh again."},
+    {"WidgetNoDeviceDetected", "LAB_NON_DECT_LINK", "Still have problems"},
+    {"WidgetNoDeviceDetected", "LAB_EXIT", "Quit"},
+    {"WidgetNoDeviceDetected", "LAB_NON_DECT_REDECT", "Refresh"},
+    {"WidgetNoDeviceDetected", "LAB_ABNORMAL_DECT_TITLE", "Device abnormality detected."},
+    {"WidgetNoDeviceDetected", "LAB_ABNORMAL_DECT_DES", "Click the link below for the reference of FAQ instructions."},
     {"WidgetSuggestUpgrade", "LAB_UPDATE_TITLE",
      "There's a newer version, we recommend updating to the latest version"},
-    {"WidgetSuggestUpgrade", "LAB_VERSION_CURRENT",
-     "Current version:"},
-    {"WidgetSuggestUpgrade", "LAB_VERSION_UPDATE",
-     "Update version:"},
-    {"WidgetSuggestUpgrade", "LAB_UPDATE_NOTE",
-     "Update information:"},
-    {"WidgetSuggestUpgrade", "LAB_EXIT",
-     "Quit"},
-    {"WidgetSuggestUpgrade", "LAB_CONTINUE",
-     "Continue"},
-    {"WidgetLatestVersion", "LAB_SAME_TITLE",
-     "You already have the update version"},
-    {"WidgetLatestVersion", "LAB_VERSION_CURRENT",
-     "Current version:"},
-    {"WidgetLatestVersion", "LAB_VERSION_UPDATE",
-     "Update version:"},
-    {"WidgetLatestVersion", "LAB_EXIT",
-     "Quit"},
+    {"WidgetSuggestUpgrade", "LAB_VERSION_CURRENT", "Current version:"},
+    {"WidgetSuggestUpgrade", "LAB_VERSION_UPDATE", "Update version:"},
+    {"WidgetSuggestUpgrade", "LAB_UPDATE_NOTE", "Update information:"},
+    {"WidgetSuggestUpgrade", "LAB_EXIT", "Quit"},
+    {"WidgetSuggestUpgrade", "LAB_CONTINUE", "Continue"},
+    {"WidgetLatestVersion", "LAB_SAME_TITLE", "You already have the update version"},
+    {"WidgetLatestVersion", "LAB_VERSION_CURRENT", "Current version:"},
+    {"WidgetLatestVersion", "LAB_VERSION_UPDATE", "Update version:"},
+    {"WidgetLatestVersion", "LAB_EXIT", "Quit"},
     {"WidgetDowngrade", "LAB_DOWN_TITLE",
      "Current version is newer than the update version, do you want to revert to the older version?"},
-    {"WidgetDowngrade", "LAB_VERSION_CURRENT",
-     "Current version:"},
-    {"WidgetDowngrade", "LAB_VERSION_UPDATE",
-     "Update version:"},
-    {"WidgetDowngrade", "LAB_UPDATE_NOTE",
-     "Update information:"},
-    {"WidgetDowngrade", "LAB_EXIT",
-     "Quit"},
-    {"WidgetDowngrade", "LAB_CONTINUE",
-     "Continue"},
-    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_TITLE",
-     "Confirm firmware update"},
-    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_DES01",
-     "1.This update takes about 2 minutes"},
-    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_DES02",
-     "2.Do not remove device while updating."},
+    {"WidgetDowngrade", "LAB_VERSION_CURRENT", "Current version:"},
+    {"WidgetDowngrade", "LAB_VERSION_UPDATE", "Update version:"},
+    {"WidgetDowngrade", "LAB_UPDATE_NOTE", "Update information:"},
+    {"WidgetDowngrade", "LAB_EXIT", "Quit"},
+    {"WidgetDowngrade", "LAB_CONTINUE", "Continue"},
+    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_TITLE", "Confirm firmware update"},
+    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_DES01", "1.This update takes about 2 minutes"},
+    {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_DES02", "2.Do not remove device while updating."},
     {"WidgetUpgradeConfirm", "LAB_CONFIRMATION_DES03",
      "3.Do not use any application that will occupy the device as it may cause update failure."},
-    {"WidgetUpgradeConfirm", "LAB_EXIT",
-     "Quit"},
-    {"WidgetUpgradeConfirm", "LAB_START_UPDATE",
-     "Begin Update"},
-    {"WidgetUpgrading", "LAB_BURNIN_TITLE",
-     "Updating, do not remove the device"},
-    {"WidgetUpgrading", "LAB_MINUTES_REMAINING",
-     "%1 minutes remaining"},
-    {"WidgetUpgradeFail", "LAB_FAIL_TITLE",
-     "Update Failed"},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES01",
-     "Please follow the links below to troubleshoot:"},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES02_1",
-     "1. Refer to our "},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES02_2",
-     "FAQ"},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES02_3",
-     " for troubleshooting steps"},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES03_1",
-     "2. Ask our "},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES03_2",
-     "technical support"},
-    {"WidgetUpgradeFail", "LAB_FAIL_DES03_3",
-     " for assistance"},
-    {"WidgetUpgradeFail", "LAB_OK",
-     "OK"},
+    {"WidgetUpgradeConfirm", "LAB_EXIT", "Quit"},
+    {"WidgetUpgradeConfirm", "LAB_START_UPDATE", "Begin Update"},
+    {"WidgetUpgrading", "LAB_BURNIN_TITLE", "Updating, do not remove the device"},
+    {"WidgetUpgrading", "LAB_MINUTES_REMAINING", "%1 minutes remaining"},
+    {"WidgetUpgradeFail", "LAB_FAIL_TITLE", "Update Failed"},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES01", "Please follow the links below to troubleshoot:"},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES02_1", "1. Refer to our "},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES02_2", "FAQ"},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES02_3", " for troubleshooting steps"},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES03_1", "2. Ask our "},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES03_2", "technical support"},
+    {"WidgetUpgradeFail", "LAB_FAIL_DES03_3", " for assistance"},
+    {"WidgetUpgradeFail", "LAB_OK", "OK"},
     {"WidgetUpgardeSuccess", "LAB_SUCCESS_DES_01",
      "Please power off your system, and then power on to complete the update."},
-    {"WidgetUpgardeSuccess", "LAB_VERSION_CURRENT",
-     "Current version:"},
-    {"WidgetUpgardeSuccess", "LAB_OK",
-     "OK"},
+    {"WidgetUpgardeSuccess", "LAB_VERSION_CURRENT", "Current version:"},
+    {"WidgetUpgardeSuccess", "LAB_OK", "OK"},
 };
 
-const char* const kContexts[] = {
-    "MainWindow",          "WidgetNoDeviceDetected", "WidgetSuggestUpgrade",
-    "WidgetLatestVersion", "WidgetDowngrade",        "WidgetUpgradeConfirm",
-    "WidgetUpgrading",     "WidgetUpgradeFail",      "WidgetUpgardeSuccess"};
+const char* const kContexts[] = {"MainWindow",          "WidgetNoDeviceDetected", "WidgetSuggestUpgrade",
+                                 "WidgetLatestVersion", "WidgetDowngrade",        "WidgetUpgradeConfirm",
+                                 "WidgetUpgrading",     "WidgetUpgradeFail",      "WidgetUpgardeSuccess"};
 
 const char* const kLanguageCodes[] = {"br", "cn", "cz", "de", "es", "fr", "hu", "it",
                                       "jp", "kr", "nl", "pl", "ru", "tw", "us"};
@@ -131,9 +90,7 @@ const char* const kLanguageCodes[] = {"br", "cn", "cz", "de", "es", "fr", "hu", 
 // Names that stay the same in every language.
 const char* const kProtectedNames[] = {"KT900", "Lensworks", "Streamory", "OBS"};
 
-QString QmPath(const QString& code) {
-  return QStringLiteral(":/languages/kt731n2_%1.qm").arg(code);
-}
+QString QmPath(const QString& code) { return QStringLiteral(":/languages/kt731n2_%1.qm").arg(code); }
 
 std::unique_ptr<QTranslator> LoadTranslation(const QString& code) {
   auto translator = std::make_unique<QTranslator>();
@@ -150,11 +107,20 @@ struct ImageSize {
 // Button image sets: one image per state, base + "_n", "_m", "_d", "_c".
 const std::vector<ImageSize>& StateSets() {
   static const std::vector<ImageSize> sets = {
-      {"btn_closed", 22, 22}, {"btn_t_c", 116, 32},  {"btn_t_o_c", 116, 32},
-      {"btn_c", 100, 32},     {"btn_o_c", 100, 32},  {"btn_l", 7, 32},
-      {"btn_r", 7, 32},       {"btn_px", 1, 32},     {"btn_o_l", 7, 32},
-      {"btn_o_r", 7, 32},     {"btn_o_px", 1, 32},   {"tittle_button_close", 18, 18},
-      {"tittle_button_max", 18, 18}, {"tittle_button_min", 18, 18},
+      {"btn_closed", 22, 22},
+      {"btn_t_c", 116, 32},
+      {"btn_t_o_c", 116, 32},
+      {"btn_c", 100, 32},
+      {"btn_o_c", 100, 32},
+      {"btn_l", 7, 32},
+      {"btn_r", 7, 32},
+      {"btn_px", 1, 32},
+      {"btn_o_l", 7, 32},
+      {"btn_o_r", 7, 32},
+      {"btn_o_px", 1, 32},
+      {"tittle_button_close", 18, 18},
+      {"tittle_button_max", 18, 18},
+      {"tittle_button_min", 18, 18},
   };
   return sets;
 }
@@ -162,12 +128,10 @@ const std::vector<ImageSize>& StateSets() {
 // The image folder: single files and the state sets.
 std::vector<ImageSize> ImageInventory() {
   std::vector<ImageSize> images = {
-      {"img_bg", 630, 411},          {"logo_QVX", 114, 17},
-      {"ico_failed", 48, 48},        {"ico_info", 48, 48},
-      {"ico_warning", 48, 48},       {"ico_fw_upgrade", 48, 48},
-      {"ico_complete", 48, 48},      {"img_example01", 396, 140},
-      {"img_example02", 396, 140},   {"img_example03", 481, 140},
-      {"progress_bar_style", 9, 10},
+      {"img_bg", 630, 411},        {"logo_QVX", 114, 17},         {"ico_failed", 48, 48},
+      {"ico_info", 48, 48},        {"ico_warning", 48, 48},       {"ico_fw_upgrade", 48, 48},
+      {"ico_complete", 48, 48},    {"img_example01", 396, 140},   {"img_example02", 396, 140},
+      {"img_example03", 481, 140}, {"progress_bar_style", 9, 10},
   };
   for (const ImageSize& set : StateSets()) {
     for (const char* suffix : {"_n", "_m", "_d", "_c"}) {
@@ -186,9 +150,7 @@ QImage ResourceImage(const std::string& name) {
 // Readable failure messages for the toolkit's string types.
 void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 void PrintTo(const QStringList& list, std::ostream* os) { *os << list.join(", ").toStdString(); }
-void PrintTo(const QImage& image, std::ostream* os) {
-  *os << "image " << image.width() << "x" << image.height();
-}
+void PrintTo(const QImage& image, std::ostream* os) { *os << "image " << image.width() << "x" << image.height(); }
 
 TEST(ToolResources, AreRegisteredAndStoredUncompressed) {
   for (const char* code : kLanguageCodes) {
@@ -275,9 +237,7 @@ TEST_P(EveryLanguage, LeavesTitlesAndInitialPercentageUntranslated) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ToolTranslations, EveryLanguage, testing::ValuesIn(kLanguageCodes),
-                         [](const testing::TestParamInfo<const char*>& param) {
-                           return std::string(param.param);
-                         });
+                         [](const testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 TEST(ToolImages, InventoryIsCompleteWithExactSizes) {
   const std::vector<ImageSize> inventory = ImageInventory();

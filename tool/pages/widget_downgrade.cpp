@@ -3,8 +3,7 @@
 #include "page_actions.h"
 #include "ui_widget_downgrade.h"
 
-WidgetDowngrade::WidgetDowngrade(QWidget *parent, MainWindow *window, QString currentVersion,
-                                 QString updateVersion)
+WidgetDowngrade::WidgetDowngrade(QWidget *parent, MainWindow *window, QString currentVersion, QString updateVersion)
     : QWidget(parent), ui(new Ui_WidgetDowngrade), mainWindow(window) {
   ui->setupUi(this);
   currentVersionLabel = ui->labelCurrentVersion;

@@ -39,8 +39,7 @@ std::string HomeFolder() {
 }  // namespace linux_backend
 
 std::string CommonAppDataFolder() {
-  std::string folder = linux_backend::ChooseAppDataFolder(access("/var/lib", W_OK) == 0,
-                                                          std::getenv("XDG_STATE_HOME"),
+  std::string folder = linux_backend::ChooseAppDataFolder(access("/var/lib", W_OK) == 0, std::getenv("XDG_STATE_HOME"),
                                                           linux_backend::HomeFolder());
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   return folder;

@@ -44,9 +44,9 @@ bool SendToSystemLog(const std::string& socketPath, const std::string& datagram)
   if (fd < 0) return false;
   // Never waits: when the system log stops reading, its socket fills and the
   // text is dropped, rather than holding up an update (and the SDK lock).
-  const bool sent = sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL | MSG_DONTWAIT,
-                           reinterpret_cast<sockaddr*>(&address), sizeof address) ==
-                    static_cast<ssize_t>(datagram.size());
+  const bool sent =
+      sendto(fd, datagram.data(), datagram.size(), MSG_NOSIGNAL | MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&address),
+             sizeof address) == static_cast<ssize_t>(datagram.size());
   close(fd);
   return sent;
 }

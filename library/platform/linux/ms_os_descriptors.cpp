@@ -23,9 +23,7 @@ constexpr uint16_t kFunctionSubset = 0x02;
 constexpr uint16_t kRegistryProperty = 0x04;
 constexpr std::size_t kSetHeaderSize = 10;
 
-uint16_t U16(std::span<const uint8_t> d, std::size_t at) {
-  return static_cast<uint16_t>(d[at] | (d[at + 1] << 8));
-}
+uint16_t U16(std::span<const uint8_t> d, std::size_t at) { return static_cast<uint16_t>(d[at] | (d[at + 1] << 8)); }
 uint32_t U32(std::span<const uint8_t> d, std::size_t at) {
   return static_cast<uint32_t>(U16(d, at)) | (static_cast<uint32_t>(U16(d, at + 2)) << 16);
 }

@@ -17,8 +17,8 @@ namespace named_lock_path {
 std::string FileName(const std::string& name) {
   std::string out;
   for (const char c : name) {
-    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                       c == '_' || c == '.';
+    const bool plain =
+        (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
     out.push_back(plain ? c : '_');
   }
   return out + ".lock";

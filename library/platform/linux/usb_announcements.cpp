@@ -16,9 +16,8 @@ AnnouncementCache::AnnouncementCache(Release release) : release_(std::move(relea
 AnnouncementCache::~AnnouncementCache() { KeepOnly({}); }
 
 AnnouncementCache::Announcements AnnouncementCache::Get(const UsbDeviceKey& key, const Reader& read) {
-  auto at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return e.key.bus == key.bus && e.key.address == key.address;
-  });
+  auto at = std::find_if(entries_.begin(), entries_.end(),
+                         [&](const Entry& e) { return e.key.bus == key.bus && e.key.address == key.address; });
   if (at != entries_.end()) {
     if (at->key == key) return at->announcements;
     // Another device at that address now: what the old one said is void.

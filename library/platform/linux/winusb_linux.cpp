@@ -63,8 +63,7 @@ void KeepLibusbError(const std::string& path, int error) {
 
 std::string DevicePath(libusb_device* device) {
   char path[16];
-  std::snprintf(path, sizeof path, "usb:%03u:%03u", libusb_get_bus_number(device),
-                libusb_get_device_address(device));
+  std::snprintf(path, sizeof path, "usb:%03u:%03u", libusb_get_bus_number(device), libusb_get_device_address(device));
   return path;
 }
 
@@ -231,8 +230,7 @@ int EnumerateInterfaces(std::string_view interfaceGuid, std::vector<std::u16stri
       const UsbDeviceKey key = KeyOf(device, descriptor);
       if (IsHub(key)) continue;
       present.push_back(key);
-      const auto announced =
-          Cache().Get(key, [&] { return ReadAnnouncements(device, descriptor, refusal); });
+      const auto announced = Cache().Get(key, [&] { return ReadAnnouncements(device, descriptor, refusal); });
       for (const int number : InterfacesOf(device, announced, interfaceGuid)) paths.push_back(MakePath(device, number));
     }
     Cache().KeepOnly(present);
@@ -302,8 +300,8 @@ void Free(InterfaceHandle* handle) {
 bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t* data, uint32_t& transferred) {
   transferred = 0;
   if (handle == nullptr) return false;
-  const int n = libusb_control_transfer(handle->handle, setup.bmRequestType, setup.bRequest, setup.wValue,
-                                        setup.wIndex, data, setup.wLength, kTransferTimeoutMs);
+  const int n = libusb_control_transfer(handle->handle, setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex,
+                                        data, setup.wLength, kTransferTimeoutMs);
   if (n < 0) {
     KeepLibusbError(handle->path, n);
     return false;

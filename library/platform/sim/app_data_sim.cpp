@@ -16,8 +16,8 @@ std::string CommonAppDataFolder() {
   std::string folder = scenario.Get("host", "appdata");
   if (folder.empty()) {
     const char* tmp = std::getenv("TMPDIR");
-    folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kt900-sim-" +
-             std::to_string(getuid()) + "/appdata";
+    folder = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/kt900-sim-" + std::to_string(getuid()) +
+             "/appdata";
   } else if (folder[0] != '/' && !scenario.folder().empty()) {
     folder = scenario.folder() + "/" + folder;
   }

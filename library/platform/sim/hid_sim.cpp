@@ -51,8 +51,10 @@ std::vector<DeviceInfo> Enumerate(uint16_t vendorId, uint16_t productId) {
     if (!Matches(vendorId, hid.vendorId) || !Matches(productId, hid.productId)) continue;
     out.push_back({hid.path, hid.vendorId, hid.productId, hid.interfaceNumber, hid.usagePage, hid.usage});
   }
-  sim::trace::Record("hid").Str("op", "enumerate").Str("dev", Label(vendorId, productId)).Int("count",
-                                                                                             static_cast<int64_t>(out.size()));
+  sim::trace::Record("hid")
+      .Str("op", "enumerate")
+      .Str("dev", Label(vendorId, productId))
+      .Int("count", static_cast<int64_t>(out.size()));
   return out;
 }
 
@@ -82,9 +84,8 @@ int SetNonblocking(Device* device, bool nonblocking) {
 int ReadTimeout(Device* device, uint8_t* data, std::size_t length, int timeoutMs) {
   if (device == nullptr) return -1;
   auto endpoint = sim::Device().bus().FindHid(device->path);
-  const int result = endpoint == nullptr ? -1
-                                         : endpoint->Read(std::span<uint8_t>(data, length),
-                                                          device->nonblocking ? 0 : timeoutMs);
+  const int result =
+      endpoint == nullptr ? -1 : endpoint->Read(std::span<uint8_t>(data, length), device->nonblocking ? 0 : timeoutMs);
   if (result == 0 && timeoutMs >= 0 && !device->nonblocking) {
     SetNoReportError(device->path, timeoutMs);
   } else {

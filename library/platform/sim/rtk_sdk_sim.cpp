@@ -75,15 +75,16 @@ int GetRescueVersion(int* version) {
 
 int SendExternalMcuCommand(uint8_t selectorA, uint8_t selectorB, uint16_t length, uint8_t* command) {
   const std::string args = Args({Num(selectorA), Num(selectorB), Num(length), Bytes(command, length)});
-  if (command == nullptr && length > 0) return Traced("AT_System_Send_ExternalMCU_cmd", args, sim::RtkChip::kBadArgument);
+  if (command == nullptr && length > 0)
+    return Traced("AT_System_Send_ExternalMCU_cmd", args, sim::RtkChip::kBadArgument);
   const int ret = Chip().SendExternalMcuCommand(selectorA, selectorB, {command, length});
   return Traced("AT_System_Send_ExternalMCU_cmd", args, ret);
 }
 
 int QueryExternalMcu(uint8_t selectorA, uint8_t selectorB, uint16_t requestLength, uint8_t* request,
                      uint16_t replyLength, uint8_t* reply) {
-  const std::string args = Args({Num(selectorA), Num(selectorB), Num(requestLength), Bytes(request, requestLength),
-                                 Num(replyLength)});
+  const std::string args =
+      Args({Num(selectorA), Num(selectorB), Num(requestLength), Bytes(request, requestLength), Num(replyLength)});
   if ((request == nullptr && requestLength > 0) || (reply == nullptr && replyLength > 0))
     return Traced("AT_System_Get_ExternalMCU_cmd", args, sim::RtkChip::kBadArgument);
   const int ret = Chip().QueryExternalMcu(selectorA, selectorB, {request, requestLength}, {reply, replyLength});
@@ -97,10 +98,12 @@ int SetEdidDefaultTable(uint8_t tableIndex) {
 }  // namespace
 
 const RtkSdk& RtkSdkTable() {
-  static const RtkSdk sdk{Initialize,       Uninitialize,       SetPort,
-                          SetDevice,        OpenPort,           ClosePort,
-                          BurnToFlash,      GetCustomerVersion, GetRescueVersion,
-                          SendExternalMcuCommand, QueryExternalMcu, SetEdidDefaultTable};
+  static const RtkSdk sdk{Initialize,       Uninitialize,
+                          SetPort,          SetDevice,
+                          OpenPort,         ClosePort,
+                          BurnToFlash,      GetCustomerVersion,
+                          GetRescueVersion, SendExternalMcuCommand,
+                          QueryExternalMcu, SetEdidDefaultTable};
   return sdk;
 }
 

@@ -21,9 +21,7 @@ class FakeLogSocket {
     std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
     EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   }
-  ~FakeLogSocket() {
-    close(fd_);
-  }
+  ~FakeLogSocket() { close(fd_); }
   FakeLogSocket(const FakeLogSocket&) = delete;
   FakeLogSocket& operator=(const FakeLogSocket&) = delete;
 

@@ -42,14 +42,17 @@ TEST(HidrawReportLengths, FromDescriptors) {
       {"numbered reports: the longest of each kind",
        {0x75, 0x08, 0x85, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x10, 0x91, 0x02,  // ID 1: in 8, out 16
         0x85, 0x02, 0x95, 0x03, 0x81, 0x02, 0x81, 0x02},                         // ID 2: in 3 + 3
-       9, 17},
+       9,
+       17},
       {"bits round up to whole bytes",
        {0x75, 0x01, 0x95, 0x03, 0x81, 0x02, 0x75, 0x05, 0x95, 0x01, 0x81, 0x03, 0x75, 0x01, 0x95, 0x09, 0x91, 0x02},
-       2, 3},
-      {"pop restores the pushed sizes",
-       {0x75, 0x08, 0x95, 0x04, 0xA4, 0x75, 0x10, 0x95, 0x20, 0xB4, 0x81, 0x02}, 5, 0},
+       2,
+       3},
+      {"pop restores the pushed sizes", {0x75, 0x08, 0x95, 0x04, 0xA4, 0x75, 0x10, 0x95, 0x20, 0xB4, 0x81, 0x02}, 5, 0},
       {"long items and feature reports do not count",
-       {0xFE, 0x02, 0x10, 0xAA, 0xBB, 0x75, 0x08, 0x95, 0x02, 0xB1, 0x02, 0x81, 0x02}, 3, 0},
+       {0xFE, 0x02, 0x10, 0xAA, 0xBB, 0x75, 0x08, 0x95, 0x02, 0xB1, 0x02, 0x81, 0x02},
+       3,
+       0},
       {"four-byte item data", {0x77, 0x08, 0x00, 0x00, 0x00, 0x97, 0x02, 0x00, 0x00, 0x00, 0x91, 0x02}, 0, 3},
   };
   for (const auto& c : cases) {
@@ -62,8 +65,8 @@ TEST(HidrawReportLengths, FromDescriptors) {
 }
 
 TEST(HidrawReportLengths, CutDescriptorIsRefused) {
-  for (const std::vector<uint8_t>& descriptor : {std::vector<uint8_t>{0x75, 0x08, 0x26, 0xFF},
-                                                std::vector<uint8_t>{0xFE, 0x04, 0x10, 0x00}}) {
+  for (const std::vector<uint8_t>& descriptor :
+       {std::vector<uint8_t>{0x75, 0x08, 0x26, 0xFF}, std::vector<uint8_t>{0xFE, 0x04, 0x10, 0x00}}) {
     EXPECT_FALSE(ReportLengthsFromDescriptor(descriptor).has_value());
   }
 }
@@ -74,7 +77,8 @@ TEST(HidrawReportLengths, ReadsTheDescriptorFromSysfs) {
   const auto device = root / "class" / "hidraw" / "hidraw7" / "device";
   std::filesystem::create_directories(device);
   std::ofstream(device / "report_descriptor", std::ios::binary)
-      .write(reinterpret_cast<const char*>(kVendorDescriptor.data()), static_cast<std::streamsize>(kVendorDescriptor.size()));
+      .write(reinterpret_cast<const char*>(kVendorDescriptor.data()),
+             static_cast<std::streamsize>(kVendorDescriptor.size()));
 
   const auto lengths = ReportLengthsOfNode("/dev/hidraw7", root.string());
   ASSERT_TRUE(lengths.has_value());

@@ -108,10 +108,8 @@ TEST_F(HidrawReportsTest, FailuresKeepTheirReason) {
     bool writeTried;
   };
   const Case cases[] = {
-      {EPIPE, 0, DeviceError::kStalled, false},
-      {ENODEV, 0, DeviceError::kNoDevice, false},
-      {ETIMEDOUT, 0, DeviceError::kTimedOut, false},
-      {EIO, 0, DeviceError::kOther, false},
+      {EPIPE, 0, DeviceError::kStalled, false},       {ENODEV, 0, DeviceError::kNoDevice, false},
+      {ETIMEDOUT, 0, DeviceError::kTimedOut, false},  {EIO, 0, DeviceError::kOther, false},
       {ENOTTY, ENODEV, DeviceError::kNoDevice, true},
   };
   for (const auto& c : cases) {
@@ -178,7 +176,7 @@ TEST(HidrawNodeTest, NodeThatCannotBeOpenedNamesItsPath) {
 TEST(OsErrorTest, SystemErrorsGetTheirNamedReason) {
   const std::pair<int, DeviceError> cases[] = {
       {EACCES, DeviceError::kAccessDenied}, {EPERM, DeviceError::kAccessDenied}, {ENODEV, DeviceError::kNoDevice},
-      {ENOENT, DeviceError::kNoDevice},     {EPIPE, DeviceError::kStalled},       {ETIMEDOUT, DeviceError::kTimedOut},
+      {ENOENT, DeviceError::kNoDevice},     {EPIPE, DeviceError::kStalled},      {ETIMEDOUT, DeviceError::kTimedOut},
       {EIO, DeviceError::kOther},
   };
   for (const auto& [number, code] : cases) {

@@ -169,8 +169,7 @@ TEST(MsOs20Set, BadPropertyIsSkippedAndTheRestRead) {
   bad[6] = 0xFF;  // name length beyond the descriptor
   Bytes badData = RegistryProperty("DeviceInterfaceGUIDs", 7, Utf16({kGuidB}, true));
   badData[8 + 42] = 0xFF;  // value length beyond the descriptor
-  const Bytes set =
-      DescriptorSet({bad, badData, RegistryProperty("DeviceInterfaceGUIDs", 7, Utf16({kGuidA}, true))});
+  const Bytes set = DescriptorSet({bad, badData, RegistryProperty("DeviceInterfaceGUIDs", 7, Utf16({kGuidA}, true))});
   const auto found = msos::ParseMsOs20DescriptorSet(set);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].guids, (std::vector<std::string>{kGuidA}));

@@ -160,8 +160,8 @@ TEST_F(UartPtyTest, PortNamesAndClosedPorts) {
   EXPECT_EQ(got, 0u);
   EXPECT_EQ(uart.OpenPort(u"COM3"), 0);
   EXPECT_EQ(uart.OpenPort(u"/no/such/tty"), 0);
-  EXPECT_EQ(uart.OpenPort(u"null"), 0);  // /dev/null is no serial line
-  EXPECT_EQ(uart.OpenPort(u"ptmx"), 1);  // a bare name is looked for under /dev/
+  EXPECT_EQ(uart.OpenPort(u"null"), 0);           // /dev/null is no serial line
+  EXPECT_EQ(uart.OpenPort(u"ptmx"), 1);           // a bare name is looked for under /dev/
   EXPECT_EQ(uart.OpenPort(line_.portName()), 1);  // reopening closes the old one
   uart.ClosePort();
   EXPECT_FALSE(uart.IsOpen());

@@ -46,10 +46,8 @@ QImage Background(QSize size) {
 namespace {
 
 QColor Mix(const QColor& a, const QColor& b, double t) {
-  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                          a.greenF() + (b.greenF() - a.greenF()) * t,
-                          a.blueF() + (b.blueF() - a.blueF()) * t,
-                          a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+  return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+                          a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
 }
 
 struct ButtonColours {
@@ -159,12 +157,8 @@ QImage TitleButton(QSize size, Glyph glyph, State state) {
       p.drawLine(QPointF(w * 0.3, h * 0.3), QPointF(w * 0.7, h * 0.7));
       p.drawLine(QPointF(w * 0.7, h * 0.3), QPointF(w * 0.3, h * 0.7));
       break;
-    case Glyph::Maximize:
-      p.drawRect(QRectF(w * 0.28, h * 0.28, w * 0.44, h * 0.44));
-      break;
-    case Glyph::Minimize:
-      p.drawLine(QPointF(w * 0.28, h * 0.66), QPointF(w * 0.72, h * 0.66));
-      break;
+    case Glyph::Maximize: p.drawRect(QRectF(w * 0.28, h * 0.28, w * 0.44, h * 0.44)); break;
+    case Glyph::Minimize: p.drawLine(QPointF(w * 0.28, h * 0.66), QPointF(w * 0.72, h * 0.66)); break;
   }
   p.end();
   return image;

@@ -44,10 +44,8 @@ void AddStateSet(std::vector<ImageSpec>& out, const QString& base, QSize size,
   }
 }
 
-void AddButtonSet(std::vector<ImageSpec>& out, const QString& base, QSize size, Tone tone,
-                  Piece piece = Piece::Whole) {
-  AddStateSet(out, base, size,
-              [tone, piece](QSize sz, State st) { return draw::PushButton(sz, tone, st, piece); });
+void AddButtonSet(std::vector<ImageSpec>& out, const QString& base, QSize size, Tone tone, Piece piece = Piece::Whole) {
+  AddStateSet(out, base, size, [tone, piece](QSize sz, State st) { return draw::PushButton(sz, tone, st, piece); });
 }
 
 std::vector<ImageSpec> Inventory() {
@@ -69,14 +67,12 @@ std::vector<ImageSpec> Inventory() {
   AddButtonSet(specs, "btn_o_px", {1, 32}, Tone::Orange, Piece::Middle);
   specs.push_back({"progress_bar_style", {9, 10}, draw::ProgressChunk});
 
-  const std::pair<const char*, Glyph> title_buttons[] = {
-      {"tittle_button_close", Glyph::Close},
-      {"tittle_button_max", Glyph::Maximize},
-      {"tittle_button_min", Glyph::Minimize}};
+  const std::pair<const char*, Glyph> title_buttons[] = {{"tittle_button_close", Glyph::Close},
+                                                         {"tittle_button_max", Glyph::Maximize},
+                                                         {"tittle_button_min", Glyph::Minimize}};
   for (const auto& [base, glyph] : title_buttons) {
     const Glyph g = glyph;
-    AddStateSet(specs, base, {18, 18},
-                [g](QSize sz, State st) { return draw::TitleButton(sz, g, st); });
+    AddStateSet(specs, base, {18, 18}, [g](QSize sz, State st) { return draw::TitleButton(sz, g, st); });
   }
 
   specs.push_back({"ico_failed", {48, 48}, draw::FailedIcon});

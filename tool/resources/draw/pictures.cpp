@@ -34,9 +34,7 @@ struct PicturePainter {
   }
 };
 
-QPen Outline(double width = 2.0) {
-  return QPen(kLine, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
+QPen Outline(double width = 2.0) { return QPen(kLine, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin); }
 
 QLinearGradient PanelFill(const QRectF& r) {
   QLinearGradient fill(r.topLeft(), r.bottomLeft());
@@ -84,8 +82,8 @@ void PlugAndCable(QPainter& p, QPointF cable_start, double tip_x, double y) {
   const double body_left = body_right - 30;
   QPainterPath cable;
   cable.moveTo(cable_start);
-  cable.cubicTo(QPointF(cable_start.x() + 40, cable_start.y() + 28),
-                QPointF(body_left - 40, y + 26), QPointF(body_left, y));
+  cable.cubicTo(QPointF(cable_start.x() + 40, cable_start.y() + 28), QPointF(body_left - 40, y + 26),
+                QPointF(body_left, y));
   p.setPen(QPen(kLine, 4.0, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   p.drawPath(cable);

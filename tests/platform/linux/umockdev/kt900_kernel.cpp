@@ -118,8 +118,8 @@ Bytes ConfigDescriptor(const UsbDeviceSpec& d) {
   }
   Bytes b = {9, kDescriptorConfig};
   Put16(b, 9 + body.size());
-  for (const uint8_t v : {static_cast<uint8_t>(d.interfaces.size()), uint8_t{1}, uint8_t{0}, uint8_t{0x80},
-                          uint8_t{50}})
+  for (const uint8_t v :
+       {static_cast<uint8_t>(d.interfaces.size()), uint8_t{1}, uint8_t{0}, uint8_t{0x80}, uint8_t{50}})
     b.push_back(v);
   Append(b, body);
   return b;
@@ -168,8 +168,8 @@ Bytes MsOs20Set(const std::string& guid) {
 }
 
 Bytes Bos(std::size_t msOs20SetLength) {
-  Bytes cap = {28, 0x10, 0x05, 0, 0xDF, 0x60, 0xDD, 0xD8, 0x89, 0x45, 0xC7, 0x4C,
-               0x9C, 0xD2, 0x65, 0x9D, 0x9E, 0x64, 0x8A, 0x9F};
+  Bytes cap = {28,   0x10, 0x05, 0,    0xDF, 0x60, 0xDD, 0xD8, 0x89, 0x45,
+               0xC7, 0x4C, 0x9C, 0xD2, 0x65, 0x9D, 0x9E, 0x64, 0x8A, 0x9F};
   Put32(cap, 0x06030000);
   Put16(cap, msOs20SetLength);
   cap.push_back(kMsOs20VendorCode);
@@ -230,7 +230,7 @@ struct Kt900Kernel::State {
   UMockdevTestbed* testbed = nullptr;
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
-  std::mutex testbedMutex;  // testbed changes and the node list
+  std::mutex testbedMutex;                   // testbed changes and the node list
   std::vector<std::unique_ptr<Node>> nodes;  // kept to the end: late callbacks may still reach them
   std::vector<MirroredDevice> mirrored;
   std::vector<std::string> arrivals;
@@ -574,28 +574,28 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
   std::snprintf(version, sizeof version, "%2x.%02x", spec.bcdUsb >> 8, spec.bcdUsb & 0xFF);
 
   std::string text = Record(path, {
-      "N: " + std::string(busnode),
-      "E: SUBSYSTEM=usb",
-      "E: DEVTYPE=usb_device",
-      "E: DEVNAME=/dev/" + std::string(busnode),
-      "E: PRODUCT=" + Hex4(spec.vendorId) + "/" + Hex4(spec.productId) + "/100",
-      "E: BUSNUM=001",
-      "E: DEVNUM=" + std::string(busnode).substr(std::string(busnode).size() - 3),
-      "A: idVendor=" + Hex4(spec.vendorId),
-      "A: idProduct=" + Hex4(spec.productId),
-      "A: bDeviceClass=" + Hex4(spec.deviceClass).substr(2),
-      "A: bcdDevice=0100",
-      "A: version=" + std::string(version),
-      "A: busnum=1",
-      "A: devnum=" + std::to_string(address),
-      "A: speed=480",
-      "A: bConfigurationValue=1",
-      "A: bNumConfigurations=1",
-      "A: bNumInterfaces=" + std::to_string(spec.interfaces.size()),
-      "A: manufacturer=Quorvane",
-      "A: product=" + spec.product,
-      "H: descriptors=" + Hex(descriptors),
-  });
+                                      "N: " + std::string(busnode),
+                                      "E: SUBSYSTEM=usb",
+                                      "E: DEVTYPE=usb_device",
+                                      "E: DEVNAME=/dev/" + std::string(busnode),
+                                      "E: PRODUCT=" + Hex4(spec.vendorId) + "/" + Hex4(spec.productId) + "/100",
+                                      "E: BUSNUM=001",
+                                      "E: DEVNUM=" + std::string(busnode).substr(std::string(busnode).size() - 3),
+                                      "A: idVendor=" + Hex4(spec.vendorId),
+                                      "A: idProduct=" + Hex4(spec.productId),
+                                      "A: bDeviceClass=" + Hex4(spec.deviceClass).substr(2),
+                                      "A: bcdDevice=0100",
+                                      "A: version=" + std::string(version),
+                                      "A: busnum=1",
+                                      "A: devnum=" + std::to_string(address),
+                                      "A: speed=480",
+                                      "A: bConfigurationValue=1",
+                                      "A: bNumConfigurations=1",
+                                      "A: bNumInterfaces=" + std::to_string(spec.interfaces.size()),
+                                      "A: manufacturer=Quorvane",
+                                      "A: product=" + spec.product,
+                                      "H: descriptors=" + Hex(descriptors),
+                                  });
   MirroredDevice device{label, "/sys" + path, {}, {}, {}};
   std::vector<Node*> hidraws;
   for (const auto& i : spec.interfaces) {
@@ -622,11 +622,11 @@ std::string Kt900Kernel::State::AddDevice(const UsbDeviceSpec& spec) {
     const std::string hidrawPath = hidPath + "/hidraw/" + hidrawName;
     text += Record(hidPath, {"E: SUBSYSTEM=hid", "E: DRIVER=hid-generic",
                              "E: HID_ID=0003:0000" + Hex4(spec.vendorId) + ":0000" + Hex4(spec.productId),
-                             "E: HID_NAME=Quorvane " + spec.product, "E: HID_PHYS=usb-0000:00:14.0-" + port +
-                             "/input" + std::to_string(i.number), "E: HID_UNIQ=",
-                             "H: report_descriptor=" + Hex(i.reportDescriptor)});
-    text += Record(hidrawPath, {"N: " + hidrawName, "E: SUBSYSTEM=hidraw", "E: DEVNAME=/dev/" + hidrawName,
-                                "L: device=../../"});
+                             "E: HID_NAME=Quorvane " + spec.product,
+                             "E: HID_PHYS=usb-0000:00:14.0-" + port + "/input" + std::to_string(i.number),
+                             "E: HID_UNIQ=", "H: report_descriptor=" + Hex(i.reportDescriptor)});
+    text += Record(hidrawPath,
+                   {"N: " + hidrawName, "E: SUBSYSTEM=hidraw", "E: DEVNAME=/dev/" + hidrawName, "L: device=../../"});
     device.childSyspaths.push_back("/sys" + hidPath);
     device.childSyspaths.push_back("/sys" + hidrawPath);
     Node* hidraw = NewNode(NodeKind::Hidraw, "/dev/" + hidrawName, label);

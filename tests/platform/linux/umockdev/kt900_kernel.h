@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-
 namespace kt900_kernel {
 
 // Faults of the kernel itself, as opposed to the chip models' own.

@@ -64,8 +64,7 @@ bool DropFileAccessOverride() {
 struct Product {
   void* library = dlopen(kProductLibrary.c_str(), RTLD_NOW | RTLD_LOCAL);
   int (*getDeviceCount)() = Resolve<int (*)()>("getDeviceCount");
-  bool (*getDeviceFullNameByIndex)(int, char16_t*) =
-      Resolve<bool (*)(int, char16_t*)>("getDeviceFullNameByIndex");
+  bool (*getDeviceFullNameByIndex)(int, char16_t*) = Resolve<bool (*)(int, char16_t*)>("getDeviceFullNameByIndex");
   bool (*openDevice)(uint32_t, uint32_t) = Resolve<bool (*)(uint32_t, uint32_t)>("openDevice");
   bool (*getDeviceFwVer)(char16_t*) = Resolve<bool (*)(char16_t*)>("getDeviceFwVer");
   bool (*setFirmwareFilePath)(const char16_t*) = Resolve<bool (*)(const char16_t*)>("setFirmwareFilePath");
@@ -179,9 +178,9 @@ class ProductOnEmulatedKernel : public ::testing::Test {
 
   test_support::ScratchFolder scratch_;
   // Small images keep the real-time waits of each programming pass short.
-  Package package_ = update_e2e::MakePackage(fs::path(scratch_.path()) / "app",
-                                             {.fwSize = 0x800, .eneSize = 0x1900, .mcuSize = 0x400,
-                                              .rescueSize = 0x800, .edidIndex = 2});
+  Package package_ = update_e2e::MakePackage(
+      fs::path(scratch_.path()) / "app",
+      {.fwSize = 0x800, .eneSize = 0x1900, .mcuSize = 0x400, .rescueSize = 0x800, .edidIndex = 2});
   std::vector<int> progress_;
 };
 
@@ -299,7 +298,7 @@ struct KernelFaultCase {
   const char* name;
   std::string scenario;
   kt900_kernel::KernelFaults faults;
-  const char* failure;  // the step's failure record
+  const char* failure;              // the step's failure record
   std::vector<std::string> reason;  // texts of one WARNING record
 };
 
@@ -353,19 +352,33 @@ kt900_kernel::KernelFaults SilentHidraw() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, KernelFault,
     ::testing::Values(
-        KernelFaultCase{"HidrawPermissionDenied", kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n", Denied(0xFA19),
-                        "MCU FW update Failed!", {"/dev/hidraw", "Permission denied"}},
-        KernelFaultCase{"UsbfsPermissionDenied", kOnlyEneOlder, Denied(0x7500), "ENE FW update Failed!",
-                        {"LIBUSB_ERROR_ACCESS"}},
-        KernelFaultCase{"EneGoneMidTransfer", kOnlyEneOlder, BootloaderGoneAt(10), "ENE FW update Failed!",
+        KernelFaultCase{"HidrawPermissionDenied",
+                        kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n",
+                        Denied(0xFA19),
+                        "MCU FW update Failed!",
+                        {"/dev/hidraw", "Permission denied"}},
+        KernelFaultCase{
+            "UsbfsPermissionDenied", kOnlyEneOlder, Denied(0x7500), "ENE FW update Failed!", {"LIBUSB_ERROR_ACCESS"}},
+        KernelFaultCase{"EneGoneMidTransfer",
+                        kOnlyEneOlder,
+                        BootloaderGoneAt(10),
+                        "ENE FW update Failed!",
                         {"LIBUSB_ERROR_NO_DEVICE"}},
-        KernelFaultCase{"EneControlTransferStalls", kOnlyEneOlder, BootloaderStallAt(10), "ENE FW update Failed!",
+        KernelFaultCase{"EneControlTransferStalls",
+                        kOnlyEneOlder,
+                        BootloaderStallAt(10),
+                        "ENE FW update Failed!",
                         {"LIBUSB_ERROR_PIPE"}},
         KernelFaultCase{"HidrawDeviceGoneMidTransfer",
-                        kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n", {},
-                        "MCU FW update Failed!", {"/dev/hidraw", "device disconnected"}},
-        KernelFaultCase{"HidrawReadTimesOut", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", SilentHidraw(),
-                        "MCU FW update Failed!", {"/dev/hidraw", "no report within"}}),
+                        kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n[isp]\nvanish_after_packets = 2\n",
+                        {},
+                        "MCU FW update Failed!",
+                        {"/dev/hidraw", "device disconnected"}},
+        KernelFaultCase{"HidrawReadTimesOut",
+                        kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n",
+                        SilentHidraw(),
+                        "MCU FW update Failed!",
+                        {"/dev/hidraw", "no report within"}}),
     [](const ::testing::TestParamInfo<KernelFaultCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
