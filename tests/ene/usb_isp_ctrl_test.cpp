@@ -1,6 +1,7 @@
 // The bootloader programmer's operations, one by one, against the simulated chip.
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <sstream>
 #include <utility>
 
@@ -279,10 +280,8 @@ TEST_F(UsbISPCtrlTest, VerifyMismatchNamesAddressAndBytesInLowerCaseHex) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected.str());
     ctrl_.CloseDevice(0);
   }
-  // The stream is back to decimal afterwards.
-  std::ostringstream after;
-  after << 26;
-  EXPECT_EQ(after.str(), "26");
+  // The console stream is back to decimal afterwards.
+  EXPECT_EQ(std::cout.flags() & std::ios::basefield, std::ios::dec);
 }
 
 TEST_F(UsbISPCtrlTest, LoadFwFileReadsWholeRegularFilesOnly) {
