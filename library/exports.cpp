@@ -24,9 +24,7 @@ std::atomic<int> gStateUsers{0};
 // never makes one.
 void Record(LogLevel level, const char* exportName, std::string_view text,
             const std::source_location& where = std::source_location::current()) {
-  if (!logging::IsEnabled(level)) return;
-  logging::LogCapture(where.file_name(), static_cast<int>(where.line()), exportName, level).stream()
-      << exportName << text;
+  if (logging::IsEnabled(level)) logging::RecordFor(level, exportName, where, std::string(exportName).append(text));
 }
 
 void RecordRefusal(const char* exportName, int users) {
