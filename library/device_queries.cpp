@@ -1,12 +1,17 @@
 // The shared prologue and the exports that only read the device state.
 #include <algorithm>
+#include <mutex>
 #include <source_location>
 
 #include "control.h"
 #include "device_state.h"
 
 void EnsureLogManager() {
-  if (gLogManager == nullptr) gLogManager = new LogManager();  // lives until the process ends
+  // The first two calls of a process may come from two threads at once (a
+  // version query beside an update): one logger, made once. A constructor that
+  // throws leaves it to the next call.
+  static std::once_flag made;
+  std::call_once(made, [] { gLogManager = new LogManager(); });  // lives until the process ends
 }
 
 namespace {
