@@ -9,9 +9,11 @@
 void EnsureLogManager() {
   // The first two calls of a process may come from two threads at once (a
   // version query beside an update): one logger, made once. A constructor that
-  // throws leaves it to the next call.
-  static std::once_flag made;
-  std::call_once(made, [] { gLogManager = new LogManager(); });  // lives until the process ends
+  // throws leaves it to the next call (a lock, not std::call_once, whose
+  // exceptional path is not reliable with every pthread_once).
+  static std::mutex making;
+  const std::lock_guard lock(making);
+  if (gLogManager == nullptr) gLogManager = new LogManager();  // lives until the process ends
 }
 
 namespace {
