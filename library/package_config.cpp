@@ -14,7 +14,6 @@ namespace {
 constexpr std::u16string_view kGroup = u"KT900";
 constexpr std::size_t kTextBytes = 256;  // the 8-bit form of a version in the log
 // A package's configuration is a few hundred bytes; anything past this is not one.
-constexpr platform::FileSizeBounds kConfigBounds{0, 1024 * 1024};
 
 // One text key into a buffer of kVersionUnits units; returns the units stored.
 uint32_t ReadKey(std::u16string_view key, char16_t* buffer, const platform::ProfileFile& profile) {
@@ -44,10 +43,10 @@ bool setFirmwareFilePathRun(const char16_t* folder) {
 
   // Read once for all keys. A file that is there but cannot serve (a folder, a
   // FIFO, a device, too large, unreadable) reads as a missing one.
-  const platform::PackageFile file = platform::ReadPackageFile(path, kConfigBounds);
+  const platform::PackageFile file = platform::ReadPackageFile(path, platform::kToolSettingBounds);
   if (!file.ok() && file.error != platform::PackageFileError::kMissing) {
-    LOG(WARNING) << "Package configuration " << path << " " << platform::DescribeProblem(file, kConfigBounds)
-                 << ", read as missing";
+    LOG(WARNING) << "Package configuration " << path << " "
+                 << platform::DescribeProblem(file, platform::kToolSettingBounds) << ", read as missing";
   }
   const platform::ProfileFile profile = file.ok() ? platform::ProfileFile::Parse(file.bytes) : platform::ProfileFile{};
   const uint32_t fwVersionLength = ReadKey(u"FW_VERSION", gIniFwVersion, profile);

@@ -13,7 +13,9 @@
 #include <QtGlobal>
 #include <optional>
 
-inline constexpr qint64 kToolSettingMaxBytes = 1024 * 1024;
+#include "platform/package_file.h"
+
+inline constexpr qint64 kToolSettingMaxBytes = static_cast<qint64>(platform::kToolSettingBounds.max);
 
 struct ToolSetting {
   QString fwVersion;   // empty when the key is absent

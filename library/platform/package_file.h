@@ -17,6 +17,10 @@ struct FileSizeBounds {
   uint64_t max = UINT64_MAX;
 };
 
+// ToolSetting.ini is a few hundred bytes; anything over this reads as missing
+// (for the library and the tool alike, which both read it through this file).
+inline constexpr FileSizeBounds kToolSettingBounds{0, 1024 * 1024};
+
 enum class PackageFileError {
   kNone,
   kMissing,     // no such file (or a path through something that is no folder)
