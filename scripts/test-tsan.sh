@@ -8,9 +8,11 @@
 # The update tool is left out: Debian's Qt 5 is not built with
 # ThreadSanitizer, and its futex-based QMutex is invisible to it, so QThread's
 # own hand-over (QWaitCondition) and Qt's thread pool show as races that are
-# none. The tool's threading is one QThread and a queued signal; the library
-# below it, where the update thread, the progress poller, the SDK's progress
-# thread, the ISP worker and the log writer meet, is checked whole.
+# none. The tool's own threading is one QThread with a queued signal, and
+# start-up helper threads that hand their results over through std::future
+# and are joined (tool/helper_thread.h). The library below it, where the
+# update thread, the progress poller, the SDK's progress thread, the ISP
+# worker and the log writer meet, is checked whole.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KT900_TSAN_BUILD_DIR:-$root/build/tsan}"

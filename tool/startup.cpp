@@ -9,6 +9,7 @@
 #include <QTranslator>
 #include <iterator>
 
+#include "device_check.h"
 #include "mainwindow.h"
 #include "startup_warmup.h"
 
@@ -44,18 +45,24 @@ QString translationFileForLocaleName(const QString &localeName) {
 
 QString translationFileForLocale() { return translationFileForLocaleName(QLocale::system().name()); }
 
+QString applicationFontFamilyFor(const QString &localeName) {
+  return localeName == QLatin1String("zh_TW") ? QStringLiteral(u"微軟正黑體") : QStringLiteral("Arial");
+}
+
 QFont applicationFontFor(const QFont &base, const QString &localeName, int logicalDpiX) {
   QFont font = base;
-  font.setFamily(localeName == QLatin1String("zh_TW") ? QStringLiteral(u"微軟正黑體") : QStringLiteral("Arial"));
+  font.setFamily(applicationFontFamilyFor(localeName));
   // A screen that reports no DPI keeps the default size rather than dividing by 0.
   if (logicalDpiX > 0) font.setPointSizeF(kFontDpiNumerator / logicalDpiX);
   return font;
 }
 
 int runTool(QApplication &app, FontWarmup &fonts) {
-  // Decoded while the lock is taken and the translation loads, on two
-  // threads; joined on every way out of here, before the application
-  // object goes.
+  // The font database and the application font's family are prepared, and
+  // the pictures decoded, on helper threads while the lock is taken and the
+  // translation loads; each is joined on every way out of here, before the
+  // application object goes.
+  fonts.prepare(applicationFontFamilyFor(QLocale::system().name()));
   PictureDecoding windowPictureDecoding(windowPictures());
   PictureDecoding pagePictureDecoding(startPagePictures());
 
@@ -70,6 +77,10 @@ int runTool(QApplication &app, FontWarmup &fonts) {
     fonts.finish();
     return 1;
   }
+  // Only once the lock is held: the package check and the device probe, on
+  // a helper thread while the translation, the font and the window's form
+  // are made.
+  StartCheck check(QCoreApplication::applicationDirPath());
 
   QTranslator translator;
   (void)translator.load(translationFileForLocale(), QString(), QString(), QString());
@@ -78,11 +89,10 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   fonts.waitForConfiguration();
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
-  fonts.prepare(QApplication::font());
 
   windowPictureDecoding.provideToPixmapCache();
   pagePictureDecoding.provideToPixmapCache();
-  MainWindow window;
+  MainWindow window(nullptr, std::move(check));
   window.show();
   // Joined before the event loop; the window's first text has needed what
   // it prepared by now.

@@ -4,23 +4,27 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontMetrics>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <system_error>
 
+#include "helper_thread.h"
+
 FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
   try {
-    worker_ = std::async(std::launch::async, [this, font = font_.get_future()]() mutable {
+    worker_ = startHelperThread([this, family = family_.get_future()]() mutable {
       (void)FcInit();
       configured_.set_value();
-      const std::optional<FontRequest> request = font.get();
+      const std::optional<QString> request = family.get();
       if (!request) return;
       // A font of this thread's own: a copy of the GUI thread's would share
-      // the engines Qt caches inside it with that thread.
-      QFont own(request->family);
-      if (request->pointSize > 0) own.setPointSizeF(request->pointSize);
+      // the engines Qt caches inside it with that thread. Its size does not
+      // matter: the engines stay with this thread, the database and the
+      // resolved family are what the GUI thread finds.
+      const QFont own(*request);
       // Text in the Latin script, as most of every page: its engine asks for
       // the same substitutes as the GUI thread's will.
       (void)QFontMetrics(own).horizontalAdvance(QStringLiteral("Firmware"));
@@ -35,19 +39,18 @@ FontWarmup::~FontWarmup() { finish(); }
 
 void FontWarmup::waitForConfiguration() { configuredReady_.wait(); }
 
-void FontWarmup::prepare(const QFont &font) {
-  if (fontHanded_) return;
-  fontHanded_ = true;
-  font_.set_value(FontRequest{font.family(), font.pointSizeF()});
+void FontWarmup::prepare(const QString &family) {
+  if (familyHanded_) return;
+  familyHanded_ = true;
+  family_.set_value(family);
 }
 
 void FontWarmup::finish() {
-  if (!worker_.valid()) return;
-  if (!fontHanded_) {
-    fontHanded_ = true;
-    font_.set_value(std::nullopt);
+  if (!familyHanded_) {
+    familyHanded_ = true;
+    family_.set_value(std::nullopt);
   }
-  worker_.get();
+  if (worker_.joinable()) worker_.join();
 }
 
 QStringList windowPictures() {
@@ -122,15 +125,16 @@ std::vector<std::pair<QString, QImage>> decodePictures(const QStringList &paths)
 
 PictureDecoding::PictureDecoding(const QStringList &paths) {
   try {
-    decoded_ = std::async(std::launch::async, decodePictures, paths);
+    std::packaged_task<std::vector<std::pair<QString, QImage>>()> task([paths] { return decodePictures(paths); });
+    decoded_ = task.get_future();
+    worker_ = startHelperThread(std::move(task));
   } catch (const std::system_error &) {
     // No thread to be had: the forms decode their pictures themselves.
+    decoded_ = {};
   }
 }
 
-PictureDecoding::~PictureDecoding() {
-  if (decoded_.valid()) decoded_.wait();
-}
+PictureDecoding::~PictureDecoding() = default;  // joins the helper thread first
 
 int PictureDecoding::provideToPixmapCache() {
   if (!decoded_.valid()) return 0;

@@ -5,20 +5,21 @@
 #ifndef KT731N2_STARTUP_WARMUP_H
 #define KT731N2_STARTUP_WARMUP_H
 
-#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <future>
 #include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
 // From the moment it is made, a helper thread loads fontconfig's
 // configuration and font caches (fontconfig is thread-safe). Handed the
-// application font, it goes on to fill Qt's font database and to resolve the
-// font's family to the installed one it stands for: Qt keeps both for every
-// thread, under a lock of its own, so the GUI thread finds them done.
+// application font's family, it goes on, as soon as the configuration is
+// loaded, to fill Qt's font database and to resolve the family to the
+// installed one it stands for: Qt keeps both for every thread, under a lock
+// of its own, so the GUI thread finds them done.
 class FontWarmup {
  public:
   FontWarmup();
@@ -30,22 +31,18 @@ class FontWarmup {
   // font is resolved: a second thread that reaches fontconfig unloaded loads
   // it once more instead of waiting.
   void waitForConfiguration();
-  // GUI thread, once the application object exists: goes on with `font`.
+  // GUI thread, once the application object exists: goes on with `family`.
   // Only the first call counts.
-  void prepare(const QFont &font);
+  void prepare(const QString &family);
   // Waits for the helper thread; call it before the application object goes.
   void finish();
 
  private:
   std::promise<void> configured_;
   std::shared_future<void> configuredReady_;
-  struct FontRequest {
-    QString family;
-    qreal pointSize;
-  };
-  std::promise<std::optional<FontRequest>> font_;
-  bool fontHanded_ = false;
-  std::future<void> worker_;
+  std::promise<std::optional<QString>> family_;
+  bool familyHanded_ = false;
+  std::jthread worker_;
 };
 
 // The pictures of the window's first frame: its own, and those of the pages
@@ -76,6 +73,7 @@ class PictureDecoding {
 
  private:
   std::future<std::vector<std::pair<QString, QImage>>> decoded_;
+  std::jthread worker_;
 };
 
 #endif  // KT731N2_STARTUP_WARMUP_H

@@ -9,6 +9,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <pthread.h>
+#include <sched.h>
+
+#include <future>
+
+#include "helper_thread.h"
 #include "mainwindow.h"
 #include "startup.h"
 #include "startup_warmup.h"
@@ -32,6 +38,8 @@ class ToolStartupTest : public QObject {
   void windowLooksTheSameWithDecodedPictures();
   void fontWarmupEndsOnEveryPath_data();
   void fontWarmupEndsOnEveryPath();
+  void helperThreadLeavesTheCallersCpu_data();
+  void helperThreadLeavesTheCallersCpu();
 
  private:
   QTemporaryDir m_temp;  // the lock file goes here, not into the real temp folder
@@ -232,12 +240,64 @@ void ToolStartupTest::fontWarmupEndsOnEveryPath() {
   {
     FontWarmup fonts;
     fonts.waitForConfiguration();
-    for (int i = 0; i < fontsHanded; ++i) fonts.prepare(font);
+    for (int i = 0; i < fontsHanded; ++i) fonts.prepare(font.family());
     for (int i = 0; i < finishes; ++i) fonts.finish();
   }
   const QString resolved = QFontInfo(font).family();
   QVERIFY(!resolved.isEmpty());
   QVERIFY2(QFontDatabase().families().contains(resolved), qPrintable(resolved));
+}
+
+namespace {
+
+QList<int> cpusIn(const cpu_set_t &set) {
+  QList<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+    if (CPU_ISSET(cpu, &set)) cpus.append(cpu);
+  }
+  return cpus;
+}
+
+}  // namespace
+
+void ToolStartupTest::helperThreadLeavesTheCallersCpu_data() {
+  QTest::addColumn<int>("callerCpus");
+  QTest::addColumn<int>("helperCpus");
+  // A caller held on one CPU keeps its helper there: there is no other.
+  QTest::newRow("one CPU") << 1 << 1;
+  QTest::newRow("two CPUs") << 2 << 1;
+  QTest::newRow("three CPUs") << 3 << 2;
+}
+
+// The helper may run everywhere its caller may, but on the CPU the caller
+// ran on when it started it.
+void ToolStartupTest::helperThreadLeavesTheCallersCpu() {
+  QFETCH(int, callerCpus);
+  QFETCH(int, helperCpus);
+  cpu_set_t original;
+  CPU_ZERO(&original);
+  QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
+  const QList<int> available = cpusIn(original);
+  if (available.size() < callerCpus) QSKIP("not enough CPUs");
+
+  cpu_set_t caller;
+  CPU_ZERO(&caller);
+  for (int i = 0; i < callerCpus; ++i) CPU_SET(available.at(i), &caller);
+  QCOMPARE(sched_setaffinity(0, sizeof caller, &caller), 0);
+  std::promise<cpu_set_t> helperSet;
+  {
+    std::jthread helper = startHelperThread([&] {
+      cpu_set_t own;
+      CPU_ZERO(&own);
+      pthread_getaffinity_np(pthread_self(), sizeof own, &own);
+      helperSet.set_value(own);
+    });
+  }
+  QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
+
+  const QList<int> helper = cpusIn(helperSet.get_future().get());
+  QCOMPARE(helper.size(), helperCpus);
+  for (int cpu : helper) QVERIFY(CPU_ISSET(cpu, &caller));
 }
 
 QTEST_MAIN(ToolStartupTest)
