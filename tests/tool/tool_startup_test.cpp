@@ -286,12 +286,17 @@ void ToolStartupTest::helperThreadLeavesTheCallersCpu() {
   QCOMPARE(sched_setaffinity(0, sizeof caller, &caller), 0);
   std::promise<cpu_set_t> helperSet;
   {
-    std::jthread helper = startHelperThread([&] {
+    // The helper reads its set only once startHelperThread has returned, that
+    // is, once the set has been narrowed.
+    std::promise<void> narrowed;
+    std::jthread helper = startHelperThread([&helperSet, narrowedReady = narrowed.get_future()] {
+      narrowedReady.wait();
       cpu_set_t own;
       CPU_ZERO(&own);
       pthread_getaffinity_np(pthread_self(), sizeof own, &own);
       helperSet.set_value(own);
     });
+    narrowed.set_value();
   }
   QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
 
