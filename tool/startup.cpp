@@ -11,6 +11,7 @@
 
 #include "device_check.h"
 #include "mainwindow.h"
+#include "separator_line_style.h"
 #include "startup_warmup.h"
 
 namespace {
@@ -89,6 +90,7 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   fonts.waitForConfiguration();
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
+  useSeparatorLineStyle();
 
   windowPictureDecoding.provideToPixmapCache();
   pagePictureDecoding.provideToPixmapCache();

@@ -1,0 +1,120 @@
+// The separator-line style paints every line exactly as the toolkit's style
+// it wraps, and leaves all else to it.
+#include <QApplication>
+#include <QFrame>
+#include <QImage>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QtTest>
+#include <memory>
+
+#include "separator_line_style.h"
+
+class SeparatorLineStyleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void paintsWhatTheToolkitPaints_data();
+  void paintsWhatTheToolkitPaints();
+  void leavesOtherFramesToTheToolkit();
+};
+
+namespace {
+
+// `frame` painted with `style`, at an offset into a larger picture, so that
+// a painter that is translated is covered as well.
+QImage paintWith(QFrame &frame, QStyle *style) {
+  frame.setStyle(style);
+  QImage picture(frame.size() + QSize(9, 7), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::white);
+  frame.render(&picture, QPoint(4, 3));
+  return picture;
+}
+
+}  // namespace
+
+void SeparatorLineStyleTest::paintsWhatTheToolkitPaints_data() {
+  QTest::addColumn<int>("shape");
+  QTest::addColumn<int>("shadow");
+  QTest::addColumn<QSize>("size");
+  QTest::addColumn<int>("lineWidth");
+  QTest::addColumn<QString>("styleSheet");
+  const QString grey = QStringLiteral("background-color:rgb(120,120,120);");
+  struct Case {
+    const char *name;
+    QFrame::Shape shape;
+    QFrame::Shadow shadow;
+    QSize size;
+    int lineWidth;
+    QString styleSheet;
+  };
+  const Case cases[] = {
+      // The lines of the window and its pages.
+      {"window edge", QFrame::HLine, QFrame::Sunken, {630, 2}, 1, grey},
+      {"title bar", QFrame::HLine, QFrame::Sunken, {626, 2}, 1, grey},
+      {"page split", QFrame::HLine, QFrame::Sunken, {596, 3}, 1, QStringLiteral("background-color:rgb(70,70,70);")},
+      {"window side", QFrame::VLine, QFrame::Sunken, {2, 411}, 1, grey},
+      // Other shapes the fills must match as well.
+      {"raised horizontal", QFrame::HLine, QFrame::Raised, {40, 5}, 1, QString()},
+      {"raised vertical", QFrame::VLine, QFrame::Raised, {4, 33}, 1, QString()},
+      {"sunken, no sheet", QFrame::HLine, QFrame::Sunken, {17, 1}, 1, QString()},
+      {"two pixels long", QFrame::HLine, QFrame::Sunken, {2, 2}, 1, QString()},
+      {"two pixels tall", QFrame::VLine, QFrame::Sunken, {2, 2}, 1, QString()},
+      {"three pixels tall", QFrame::VLine, QFrame::Raised, {3, 3}, 1, QString()},
+      // Left to the toolkit.
+      {"no length", QFrame::HLine, QFrame::Sunken, {0, 2}, 1, QString()},
+      {"one pixel long", QFrame::HLine, QFrame::Sunken, {1, 2}, 1, QString()},
+      {"one pixel tall", QFrame::VLine, QFrame::Raised, {2, 1}, 1, QString()},
+      {"wider shades", QFrame::HLine, QFrame::Sunken, {50, 6}, 2, QString()},
+      {"plain", QFrame::VLine, QFrame::Plain, {3, 20}, 1, QString()},
+      {"translucent shades",
+       QFrame::HLine,
+       QFrame::Sunken,
+       {30, 2},
+       1,
+       QStringLiteral("QFrame { background-color: rgba(120,120,120,40%); }")},
+  };
+  for (const Case &c : cases) {
+    QTest::newRow(c.name) << static_cast<int>(c.shape) << static_cast<int>(c.shadow) << c.size << c.lineWidth
+                          << c.styleSheet;
+  }
+}
+
+void SeparatorLineStyleTest::paintsWhatTheToolkitPaints() {
+  QFETCH(int, shape);
+  QFETCH(int, shadow);
+  QFETCH(QSize, size);
+  QFETCH(int, lineWidth);
+  QFETCH(QString, styleSheet);
+  QFrame frame;
+  frame.setFrameShape(static_cast<QFrame::Shape>(shape));
+  frame.setFrameShadow(static_cast<QFrame::Shadow>(shadow));
+  frame.setLineWidth(lineWidth);
+  frame.setStyleSheet(styleSheet);
+  frame.resize(size);
+
+  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
+  QVERIFY(toolkit != nullptr);
+  const QImage expected = paintWith(frame, toolkit.get());
+  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
+  const QImage painted = paintWith(frame, &lines);
+  frame.setStyle(nullptr);
+  QCOMPARE(painted, expected);
+}
+
+// A frame that is no line is not touched: its box is the toolkit's.
+void SeparatorLineStyleTest::leavesOtherFramesToTheToolkit() {
+  QFrame frame;
+  frame.setFrameShape(QFrame::Box);
+  frame.setFrameShadow(QFrame::Sunken);
+  frame.resize(30, 20);
+  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
+  const QImage expected = paintWith(frame, toolkit.get());
+  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
+  const QImage painted = paintWith(frame, &lines);
+  frame.setStyle(nullptr);
+  QCOMPARE(painted, expected);
+}
+
+QTEST_MAIN(SeparatorLineStyleTest)
+#include "tool_separator_line_style_test.moc"
