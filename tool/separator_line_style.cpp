@@ -15,7 +15,7 @@ bool isPlainShadeLine(const QStyleOptionFrame &frame, const QPainter &painter) {
   if (!line || !shaded || frame.lineWidth != 1 || frame.midLineWidth != 0) return false;
   if (painter.transform().type() > QTransform::TxTranslate) return false;
   if (painter.testRenderHint(QPainter::Antialiasing)) return false;
-  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver) return false;
+  if (painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0) return false;
   if (painter.device() == nullptr || painter.device()->devicePixelRatioF() != 1.0) return false;
   const int length = frame.frameShape == QFrame::HLine ? frame.rect.width() : frame.rect.height();
   if (length < 2) return false;  // the toolkit draws shorter ones its own way

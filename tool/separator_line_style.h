@@ -6,8 +6,9 @@
 // two shades, which its raster engine draws pixel by pixel: 0.16 ms for one
 // line of 630 pixels, about a third of the window's first paint. The fills
 // give the same pixels; every case they are not shown to match (a wider or
-// plain line, a transformed, antialiased or high-DPI painter, a colour that is
-// not opaque, a line shorter than two pixels) is left to the toolkit.
+// plain line, a transformed, antialiased, translucent or high-DPI painter, a
+// colour that is not opaque, a line shorter than two pixels) is left to the
+// toolkit.
 #ifndef KT731N2_SEPARATOR_LINE_STYLE_H
 #define KT731N2_SEPARATOR_LINE_STYLE_H
 

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QtTest>
 #include <memory>
 
@@ -17,6 +18,8 @@ class SeparatorLineStyleTest : public QObject {
   void paintsWhatTheToolkitPaints_data();
   void paintsWhatTheToolkitPaints();
   void leavesOtherFramesToTheToolkit();
+  void leavesOtherPaintersToTheToolkit_data();
+  void leavesOtherPaintersToTheToolkit();
 };
 
 namespace {
@@ -114,6 +117,48 @@ void SeparatorLineStyleTest::leavesOtherFramesToTheToolkit() {
   const QImage painted = paintWith(frame, &lines);
   frame.setStyle(nullptr);
   QCOMPARE(painted, expected);
+}
+
+void SeparatorLineStyleTest::leavesOtherPaintersToTheToolkit_data() {
+  QTest::addColumn<qreal>("opacity");
+  QTest::addColumn<qreal>("scale");
+  QTest::addColumn<bool>("antialiased");
+  QTest::newRow("half opaque") << 0.5 << 1.0 << false;
+  QTest::newRow("scaled") << 1.0 << 1.5 << false;
+  QTest::newRow("antialiased") << 1.0 << 1.0 << true;
+}
+
+// A line painted by a painter the fills do not stand for is painted as the
+// toolkit paints it.
+void SeparatorLineStyleTest::leavesOtherPaintersToTheToolkit() {
+  QFETCH(qreal, opacity);
+  QFETCH(qreal, scale);
+  QFETCH(bool, antialiased);
+  QFrame frame;
+  frame.setFrameShape(QFrame::HLine);
+  frame.setFrameShadow(QFrame::Sunken);
+  frame.resize(40, 2);
+  QStyleOptionFrame option;
+  option.initFrom(&frame);
+  option.frameShape = QFrame::HLine;
+  option.state |= QStyle::State_Sunken;
+  option.lineWidth = 1;
+  option.midLineWidth = 0;
+  const auto paint = [&](QStyle *style) {
+    QImage picture(80, 12, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setOpacity(opacity);
+    painter.scale(scale, scale);
+    painter.setRenderHint(QPainter::Antialiasing, antialiased);
+    painter.translate(3, 2);
+    style->drawControl(QStyle::CE_ShapedFrame, &option, &painter, &frame);
+    painter.end();
+    return picture;
+  };
+  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
+  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
+  QCOMPARE(paint(&lines), paint(toolkit.get()));
 }
 
 QTEST_MAIN(SeparatorLineStyleTest)
