@@ -1,5 +1,5 @@
 // Start-up of the tool: single instance, translation by system locale,
-// application font, the main window and the event loop.
+// application font and style, the main window and the event loop.
 #ifndef KT731N2_STARTUP_H
 #define KT731N2_STARTUP_H
 
