@@ -17,7 +17,6 @@ class SeparatorLineStyleTest : public QObject {
  private slots:
   void paintsWhatTheToolkitPaints_data();
   void paintsWhatTheToolkitPaints();
-  void leavesOtherFramesToTheToolkit();
   void leavesOtherPaintersToTheToolkit_data();
   void leavesOtherPaintersToTheToolkit();
 };
@@ -33,6 +32,13 @@ QImage paintWith(QFrame &frame, QStyle *style) {
   frame.render(&picture, QPoint(4, 3));
   return picture;
 }
+
+// The toolkit's style, and the separator-line style over an instance of its
+// own.
+struct Styles {
+  std::unique_ptr<QStyle> toolkit{QStyleFactory::create(QApplication::style()->objectName())};
+  SeparatorLineStyle lines{QStyleFactory::create(QApplication::style()->objectName())};
+};
 
 }  // namespace
 
@@ -70,6 +76,7 @@ void SeparatorLineStyleTest::paintsWhatTheToolkitPaints_data() {
       {"one pixel tall", QFrame::VLine, QFrame::Raised, {2, 1}, 1, QString()},
       {"wider shades", QFrame::HLine, QFrame::Sunken, {50, 6}, 2, QString()},
       {"plain", QFrame::VLine, QFrame::Plain, {3, 20}, 1, QString()},
+      {"box, no line", QFrame::Box, QFrame::Sunken, {30, 20}, 1, QString()},
       {"translucent shades",
        QFrame::HLine,
        QFrame::Sunken,
@@ -96,25 +103,10 @@ void SeparatorLineStyleTest::paintsWhatTheToolkitPaints() {
   frame.setStyleSheet(styleSheet);
   frame.resize(size);
 
-  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
-  QVERIFY(toolkit != nullptr);
-  const QImage expected = paintWith(frame, toolkit.get());
-  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
-  const QImage painted = paintWith(frame, &lines);
-  frame.setStyle(nullptr);
-  QCOMPARE(painted, expected);
-}
-
-// A frame that is no line is not touched: its box is the toolkit's.
-void SeparatorLineStyleTest::leavesOtherFramesToTheToolkit() {
-  QFrame frame;
-  frame.setFrameShape(QFrame::Box);
-  frame.setFrameShadow(QFrame::Sunken);
-  frame.resize(30, 20);
-  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
-  const QImage expected = paintWith(frame, toolkit.get());
-  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
-  const QImage painted = paintWith(frame, &lines);
+  Styles styles;
+  QVERIFY(styles.toolkit != nullptr);
+  const QImage expected = paintWith(frame, styles.toolkit.get());
+  const QImage painted = paintWith(frame, &styles.lines);
   frame.setStyle(nullptr);
   QCOMPARE(painted, expected);
 }
@@ -156,9 +148,8 @@ void SeparatorLineStyleTest::leavesOtherPaintersToTheToolkit() {
     painter.end();
     return picture;
   };
-  std::unique_ptr<QStyle> toolkit(QStyleFactory::create(QApplication::style()->objectName()));
-  SeparatorLineStyle lines(QStyleFactory::create(QApplication::style()->objectName()));
-  QCOMPARE(paint(&lines), paint(toolkit.get()));
+  Styles styles;
+  QCOMPARE(paint(&styles.lines), paint(styles.toolkit.get()));
 }
 
 QTEST_MAIN(SeparatorLineStyleTest)
