@@ -3,9 +3,7 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <optional>
-#include <system_error>
 
-#include "helper_thread.h"
 #include "tool_setting.h"
 
 namespace {
@@ -57,23 +55,16 @@ DeviceCheck checkPackageAndDevice(const QString &applicationFolder, FirmwareUpda
 }
 
 StartCheck::StartCheck(const QString &applicationFolder)
-    : m_applicationFolder(applicationFolder), m_updater(std::make_unique<FirmwareUpdater>()) {
-  // The binding is made here, on the GUI thread, where the window keeps it.
-  std::packaged_task<DeviceCheck()> check(
-      [folder = m_applicationFolder, updater = m_updater.get()] { return checkPackageAndDevice(folder, *updater); });
-  m_found = check.get_future();
-  try {
-    m_worker = startHelperThread(std::move(check));
-  } catch (const std::system_error &) {
-    // No thread to be had (the task went with it): take() runs the check.
-    m_found = {};
-  }
-}
+    : m_applicationFolder(applicationFolder),
+      // The binding is made here, on the GUI thread, where the window keeps it.
+      m_updater(std::make_unique<FirmwareUpdater>()),
+      m_found([folder = m_applicationFolder, updater = m_updater.get()] {
+        return checkPackageAndDevice(folder, *updater);
+      }) {}
 
-StartCheck::~StartCheck() = default;  // joins the helper thread first
+StartCheck::~StartCheck() = default;  // joins the helper thread
 
 StartCheck::Result StartCheck::take() {
-  DeviceCheck found = m_found.valid() ? m_found.get() : checkPackageAndDevice(m_applicationFolder, *m_updater);
-  if (m_worker.joinable()) m_worker.join();
+  DeviceCheck found = m_found.started() ? m_found.take() : checkPackageAndDevice(m_applicationFolder, *m_updater);
   return {std::move(m_updater), std::move(found)};
 }

@@ -5,11 +5,10 @@
 #define KT731N2_DEVICE_CHECK_H
 
 #include <QString>
-#include <future>
 #include <memory>
-#include <thread>
 
 #include "firmware_updater.h"
+#include "helper_thread.h"
 
 struct DeviceCheck {
   // ToolSetting.ini was read; the two texts below come from it.
@@ -50,8 +49,7 @@ class StartCheck {
  private:
   const QString m_applicationFolder;
   std::unique_ptr<FirmwareUpdater> m_updater;
-  std::future<DeviceCheck> m_found;
-  std::jthread m_worker;
+  HelperResult<DeviceCheck> m_found;
 };
 
 #endif  // KT731N2_DEVICE_CHECK_H

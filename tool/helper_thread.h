@@ -9,6 +9,8 @@
 #ifndef KT731N2_HELPER_THREAD_H
 #define KT731N2_HELPER_THREAD_H
 
+#include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -25,5 +27,36 @@ std::jthread startHelperThread(Work &&work) {
   keepOffCallersCpu(thread);
   return thread;
 }
+
+// A result computed by `work` on a helper thread (startHelperThread). When no
+// thread can be made it holds none, and the caller does the work itself.
+// The thread is joined when the object goes.
+template <typename Result>
+class HelperResult {
+ public:
+  template <typename Work>
+  explicit HelperResult(Work &&work) {
+    std::packaged_task<Result()> task(std::forward<Work>(work));
+    std::future<Result> result = task.get_future();
+    try {
+      worker_ = startHelperThread(std::move(task));
+      result_ = std::move(result);
+    } catch (const std::system_error &) {
+      // No thread to be had; the task went with it.
+    }
+  }
+
+  bool started() const { return result_.valid(); }
+  // Once, and only when started(): waits for the result (or its exception).
+  Result take() {
+    Result result = result_.get();
+    worker_.join();
+    return result;
+  }
+
+ private:
+  std::future<Result> result_;
+  std::jthread worker_;  // last, so that it is joined first
+};
 
 #endif  // KT731N2_HELPER_THREAD_H

@@ -11,8 +11,6 @@
 #include <QPixmapCache>
 #include <system_error>
 
-#include "helper_thread.h"
-
 FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
   try {
     worker_ = startHelperThread([this, family = family_.get_future()]() mutable {
@@ -123,22 +121,14 @@ std::vector<std::pair<QString, QImage>> decodePictures(const QStringList &paths)
 
 }  // namespace
 
-PictureDecoding::PictureDecoding(const QStringList &paths) {
-  try {
-    std::packaged_task<std::vector<std::pair<QString, QImage>>()> task([paths] { return decodePictures(paths); });
-    decoded_ = task.get_future();
-    worker_ = startHelperThread(std::move(task));
-  } catch (const std::system_error &) {
-    // No thread to be had: the forms decode their pictures themselves.
-    decoded_ = {};
-  }
-}
+// Without a thread the forms decode their pictures themselves.
+PictureDecoding::PictureDecoding(const QStringList &paths) : decoded_([paths] { return decodePictures(paths); }) {}
 
-PictureDecoding::~PictureDecoding() = default;  // joins the helper thread first
+PictureDecoding::~PictureDecoding() = default;  // joins the helper thread
 
 int PictureDecoding::provideToPixmapCache() {
-  if (!decoded_.valid()) return 0;
-  std::vector<std::pair<QString, QImage>> images = decoded_.get();
+  if (!decoded_.started()) return 0;
+  std::vector<std::pair<QString, QImage>> images = decoded_.take();
   for (auto &[path, image] : images) QPixmapCache::insert(pixmapCacheKey(path), QPixmap::fromImage(std::move(image)));
   return static_cast<int>(images.size());
 }

@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "helper_thread.h"
+
 // From the moment it is made, a helper thread loads fontconfig's
 // configuration and font caches (fontconfig is thread-safe). Handed the
 // application font's family, it goes on, as soon as the configuration is
@@ -72,8 +74,7 @@ class PictureDecoding {
   int provideToPixmapCache();
 
  private:
-  std::future<std::vector<std::pair<QString, QImage>>> decoded_;
-  std::jthread worker_;
+  HelperResult<std::vector<std::pair<QString, QImage>>> decoded_;
 };
 
 #endif  // KT731N2_STARTUP_WARMUP_H
