@@ -1,13 +1,15 @@
 // The machine-wide lock between real processes: a lock file held with flock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -39,6 +41,22 @@ char ReadByte(int fd) {
 
 void WriteByte(int fd, char c) { ASSERT_EQ(write(fd, &c, 1), 1); }
 
+// Whether the kernel lists `pid` as waiting for a flock on the file `inode`
+// (a "->" line of /proc/locks); nullopt when the list cannot be read.
+std::optional<bool> WaitsForFlock(pid_t pid, ino_t inode) {
+  std::ifstream locks("/proc/locks");
+  if (!locks) return std::nullopt;
+  const std::string waiter = "-> FLOCK";
+  const std::string owner = " " + std::to_string(pid) + " ";
+  const std::string file = ":" + std::to_string(inode) + " ";
+  for (std::string line; std::getline(locks, line);) {
+    if (line.find(waiter) != std::string::npos && line.find(owner) != std::string::npos &&
+        line.find(file) != std::string::npos)
+      return true;
+  }
+  return false;
+}
+
 int ExitCodeOf(pid_t child) {
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -68,8 +86,22 @@ TEST_F(NamedLockTest, SecondProcessWaitsUntilTheFirstReleases) {
   auto lock = std::make_unique<GlobalNamedMutex>(name_);
   WriteByte(held[1], 'h');
   ASSERT_EQ(ReadByte(trying[0]), 't');
-  // Give the child the chance to take a lock that does not shut it out.
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The child must be seen waiting in the kernel for the lock the parent
+  // holds, not merely be given time to take it wrongly.
+  struct stat file {};
+  ASSERT_EQ(stat(file_.c_str(), &file), 0);
+  for (;;) {
+    const std::optional<bool> waits = WaitsForFlock(child, file.st_ino);
+    if (!waits) {
+      kill(child, SIGKILL);
+      ExitCodeOf(child);
+      GTEST_SKIP() << "/proc/locks cannot be read here";
+    }
+    if (*waits) break;
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, WNOHANG), 0) << "the child ended without waiting for the lock";
+    std::this_thread::yield();
+  }
   WriteByte(released[1], 'r');
   lock.reset();
   EXPECT_EQ(ExitCodeOf(child), 0);
