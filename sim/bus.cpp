@@ -20,6 +20,17 @@ bool SameGuid(const std::string& a, const std::string& b) {
 
 std::string Bus::AddHid(HidInterfaceInfo info, std::shared_ptr<HidEndpoint> endpoint) {
   std::lock_guard lock(mutex_);
+  return AddHidLocked(std::move(info), std::move(endpoint));
+}
+
+std::vector<std::string> Bus::AddHidDevice(std::vector<HidInterface> interfaces) {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> paths;
+  for (auto& [info, endpoint] : interfaces) paths.push_back(AddHidLocked(std::move(info), std::move(endpoint)));
+  return paths;
+}
+
+std::string Bus::AddHidLocked(HidInterfaceInfo info, std::shared_ptr<HidEndpoint> endpoint) {
   char path[64];
   std::snprintf(path, sizeof path, "sim-hid/%04x:%04x:%d/%u", info.vendorId, info.productId, info.interfaceNumber,
                 ++generation_);

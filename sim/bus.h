@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -70,6 +71,11 @@ class Bus {
  public:
   // Adds an interface; returns its path (unique over the bus's life).
   std::string AddHid(HidInterfaceInfo info, std::shared_ptr<HidEndpoint> endpoint);
+  // Adds the interfaces of one device together, as it enumerates with all of
+  // them, so that no reader of the bus sees the device with only some;
+  // returns their paths in the order given.
+  using HidInterface = std::pair<HidInterfaceInfo, std::shared_ptr<HidEndpoint>>;
+  std::vector<std::string> AddHidDevice(std::vector<HidInterface> interfaces);
   std::string AddUsb(UsbInterfaceInfo info, std::shared_ptr<UsbEndpoint> endpoint);
   void Remove(const std::string& path);
 
@@ -88,6 +94,8 @@ class Bus {
     UsbInterfaceInfo info;
     std::shared_ptr<UsbEndpoint> endpoint;
   };
+  std::string AddHidLocked(HidInterfaceInfo info, std::shared_ptr<HidEndpoint> endpoint);
+
   mutable std::mutex mutex_;
   std::vector<HidEntry> hid_;
   std::vector<UsbEntry> usb_;

@@ -298,8 +298,8 @@ void AddIspLoaderInterfaces(Mcu& mcu, Bus& bus, std::vector<std::string>& paths)
   HidInterfaceInfo bridge = direct;
   bridge.interfaceNumber = 5;
   std::lock_guard lock(state->mutex);
-  state->paths.push_back(bus.AddHid(direct, std::make_shared<LoaderEndpoint>(state, false)));
-  state->paths.push_back(bus.AddHid(bridge, std::make_shared<LoaderEndpoint>(state, true)));
+  state->paths = bus.AddHidDevice({{direct, std::make_shared<LoaderEndpoint>(state, false)},
+                                   {bridge, std::make_shared<LoaderEndpoint>(state, true)}});
   paths.insert(paths.end(), state->paths.begin(), state->paths.end());
 }
 

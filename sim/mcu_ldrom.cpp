@@ -61,7 +61,7 @@ std::optional<Packet> PacketOf(std::span<const uint8_t> report) {
 
 // An interface with the MCU's IDs but another top-level collection (a
 // consumer-control collection, say); it refuses every report.
-void AddOtherCollection(Bus& bus, uint16_t productId, std::vector<std::string>& paths) {
+Bus::HidInterface OtherCollection(uint16_t productId) {
   HidInterfaceInfo info;
   info.vendorId = kVendorId;
   info.productId = productId;
@@ -70,16 +70,19 @@ void AddOtherCollection(Bus& bus, uint16_t productId, std::vector<std::string>& 
   info.usage = 0x0001;
   info.inputReportLength = 3;
   info.outputReportLength = 0;
-  paths.push_back(bus.AddHid(info, std::make_shared<HidEndpoint>()));
+  return {info, std::make_shared<HidEndpoint>()};
 }
 
 void AddMcuInterfaces(Mcu& mcu, Bus& bus, uint16_t productId, std::shared_ptr<HidEndpoint> endpoint,
                       std::vector<std::string>& paths) {
-  if (mcu.scenario().GetBool("ldrom", "other_collection_first", false)) AddOtherCollection(bus, productId, paths);
+  std::vector<Bus::HidInterface> interfaces;
+  if (mcu.scenario().GetBool("ldrom", "other_collection_first", false))
+    interfaces.push_back(OtherCollection(productId));
   HidInterfaceInfo info;
   info.vendorId = kVendorId;
   info.productId = productId;
-  paths.push_back(bus.AddHid(info, std::move(endpoint)));
+  interfaces.emplace_back(info, std::move(endpoint));
+  for (auto& path : bus.AddHidDevice(std::move(interfaces))) paths.push_back(std::move(path));
 }
 
 class ApplicationEndpoint : public HidEndpoint {
