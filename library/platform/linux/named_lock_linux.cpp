@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "platform/linux/named_lock_path.h"
 #include "platform/named_lock.h"
@@ -24,12 +25,20 @@ std::string FileName(const std::string& name) {
   return out + ".lock";
 }
 
+std::string FolderFor(std::optional<mode_t> runLock) {
+  // Every user must be able to make the file there, and, as the folder is
+  // shared, no user may remove or replace another's file (sticky): a lock file
+  // put in place of the one a process holds would let a second one in.
+  constexpr mode_t everyone = S_IWOTH | S_IXOTH | S_ISVTX;
+  return runLock && S_ISDIR(*runLock) && (*runLock & everyone) == everyone ? "/run/lock" : "/tmp";
+}
+
 std::string Folder() {
   // One answer for every process of the machine, whoever runs it and whatever
   // its environment: otherwise two processes could each take a lock of their
   // own and use the SDK at the same time.
   struct stat info {};
-  return stat("/run/lock", &info) == 0 && S_ISDIR(info.st_mode) ? "/run/lock" : "/tmp";
+  return FolderFor(stat("/run/lock", &info) == 0 ? std::optional<mode_t>(info.st_mode) : std::nullopt);
 }
 
 }  // namespace named_lock_path

@@ -1,7 +1,9 @@
 // The machine-wide lock between real processes: a lock file held with flock.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,7 +161,9 @@ TEST_F(NamedLockTest, LockThatCannotBeHadIsNotHeld) {
 // Every process of the machine picks the same folder, whatever its rights or
 // environment.
 TEST(NamedLockPath, FolderIsTheMachinesNotTheCallers) {
-  const std::string expected = std::filesystem::is_directory("/run/lock") ? "/run/lock" : "/tmp";
+  struct stat runLock {};
+  const std::string expected = platform::named_lock_path::FolderFor(
+      stat("/run/lock", &runLock) == 0 ? std::optional<mode_t>(runLock.st_mode) : std::nullopt);
   const char* previous = std::getenv("TMPDIR");
   const std::string saved = previous != nullptr ? previous : "";
   setenv("TMPDIR", "/var/tmp", 1);
@@ -169,6 +173,79 @@ TEST(NamedLockPath, FolderIsTheMachinesNotTheCallers) {
   else
     unsetenv("TMPDIR");
   EXPECT_EQ(platform::named_lock_path::Folder(), expected);
+}
+
+// /run/lock only where every user may make a lock file there and none may
+// remove another's; /tmp everywhere else.
+TEST(NamedLockPath, RunLockOnlyWhenOpenToEveryUser) {
+  const struct {
+    std::optional<mode_t> runLock;
+    const char* folder;
+  } cases[] = {
+      // Debian's
+      {S_IFDIR | 01777, "/run/lock"},
+      {S_IFDIR | 03777, "/run/lock"},
+      // others may not list it, but may make files in it
+      {S_IFDIR | 01773, "/run/lock"},
+      // systemd's own default: root's alone
+      {S_IFDIR | 0755, "/tmp"},
+      // not writable by others, or not searchable
+      {S_IFDIR | 01775, "/tmp"},
+      {S_IFDIR | 01776, "/tmp"},
+      // without the sticky bit anyone could remove another's lock file
+      {S_IFDIR | 0777, "/tmp"},
+      // not a folder, or none
+      {S_IFREG | 01777, "/tmp"},
+      {std::nullopt, "/tmp"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::named_lock_path::FolderFor(c.runLock), c.folder)
+        << "mode " << std::oct << (c.runLock ? *c.runLock : 0);
+  }
+}
+
+bool WriteFile(const char* path, const std::string& text) {
+  std::ofstream out(path);
+  return static_cast<bool>(out << text << std::flush);
+}
+
+// In a mount namespace of its own, a child sees /run/lock as a fresh tmpfs of
+// the given mode, and takes the lock. Its exit code: 0 when the lock file is
+// in /run/lock, 1 when in /tmp, 77 when such a namespace cannot be had here.
+int FolderSeenWithRunLockMode(const std::string& name, const char* mode) {
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    // The child stays the user it is, so that it may make files in the tmpfs.
+    const std::string uid = std::to_string(getuid());
+    const std::string gid = std::to_string(getgid());
+    const std::string options = std::string("mode=") + mode;
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 || !WriteFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+        !WriteFile("/proc/self/setgroups", "deny") || !WriteFile("/proc/self/gid_map", gid + " " + gid + " 1") ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", "/run/lock", "tmpfs", 0, options.c_str()) != 0)
+      _exit(77);
+    const std::string file = platform::named_lock_path::FileName(name);
+    const int handle = platform::AcquireNamedLock(name);
+    if (handle < 0) _exit(2);
+    struct stat info {};
+    const bool inRunLock = stat(("/run/lock/" + file).c_str(), &info) == 0;
+    const bool inTmp = stat(("/tmp/" + file).c_str(), &info) == 0;
+    platform::ReleaseNamedLock(handle);
+    _exit(inRunLock && !inTmp ? 0 : (inTmp && !inRunLock ? 1 : 3));
+  }
+  return ExitCodeOf(child);
+}
+
+TEST_F(NamedLockTest, LockFileFollowsTheModeOfRunLock) {
+  const std::string name = "Global\\" + name_;
+  const std::string inTmp = "/tmp/" + platform::named_lock_path::FileName(name);
+  std::filesystem::remove(inTmp);
+  const int everyone = FolderSeenWithRunLockMode(name, "1777");
+  if (everyone == 77) GTEST_SKIP() << "no mount namespace of a user's own here";
+  EXPECT_EQ(everyone, 0);
+  EXPECT_EQ(FolderSeenWithRunLockMode(name, "0755"), 1);
+  EXPECT_TRUE(std::filesystem::remove(inTmp));
 }
 
 TEST(NamedLockPath, FileNameKeepsOnlyPlainCharacters) {
