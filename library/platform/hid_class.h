@@ -1,6 +1,7 @@
 // The HID class driver: the HID interfaces present, with their top-level
 // collection and report lengths, and single reports sent and fetched on
-// demand (SetOutputReport / GetInputReport), not through the interrupt pipe.
+// demand (SetOutputReport / GetInputReport): an input report is asked of the
+// device, not taken from the reports its interrupt IN endpoint sent.
 #pragma once
 #include <cstdint>
 #include <memory>

@@ -332,16 +332,23 @@ TEST_F(UpdateSequence, ASecondRunWithoutReopeningRepeatsTheSameSteps) {
   EXPECT_EQ(RoutinesRun(), (std::vector<std::string>{"ene", "mcu", "main", "rescue"}));
 }
 
-// The MCU answers through one of its loaders after the switch command.
+// The MCU answers through one of its loaders after the switch command. A
+// step that succeeds writes no "device access failed" WARNING, even when an
+// access on its way failed and was tried again.
 TEST_F(UpdateSequence, TheMcuPathFollowsTheProductIdShownAfterTheSwitch) {
   struct Case {
     const char* shows;
     bool aprom;
+    const char* fault = "";
   };
-  const Case cases[] = {{"fa19", true}, {"e2c4", true}, {"e731", false}, {"e731, fa19", true}};
+  const Case cases[] = {{"fa19", true},
+                        {"e2c4", true},
+                        {"e731", false},
+                        {"e731, fa19", true},
+                        {"e731", false, "[isp]\nopen_fails = 1\n"}};  // the loader opens at the second try
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.shows);
-    Use(std::string("[mcu]\nswitch_shows = ") + c.shows + "\n");
+    SCOPED_TRACE(std::string(c.shows) + " " + c.fault);
+    Use(std::string("[mcu]\nswitch_shows = ") + c.shows + "\n" + c.fault);
     gDeviceMcuVersion = kOlderDevice.mcu;
 
     ASSERT_TRUE(Run());
@@ -356,6 +363,7 @@ TEST_F(UpdateSequence, TheMcuPathFollowsTheProductIdShownAfterTheSwitch) {
     EXPECT_EQ(HidOps("write") > 0, !c.aprom);
     EXPECT_TRUE(StartsWith(Item("mcu.aprom"), images_.mcu));
     EXPECT_EQ(Item("mcu.version"), (Bytes{1, 0, 0, 12}));
+    EXPECT_TRUE(records_->Matching("\tWARNING [").empty()) << testing::PrintToString(records_->Get());
   }
 }
 

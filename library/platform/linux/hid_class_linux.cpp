@@ -1,7 +1,8 @@
 // HID class access on Linux through the hidraw node itself: output reports
-// go out as SET_REPORT(Output) and input reports are fetched with
-// GET_REPORT(Input), both on the control pipe as the class driver sends them.
-// hidapi lists the interfaces.
+// go out with the kernel's output-report request (on the interface's
+// interrupt OUT endpoint when it has one, else on the control pipe), input
+// reports are fetched with GET_REPORT(Input) on the control pipe. hidapi
+// lists the interfaces.
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
@@ -102,15 +103,16 @@ std::optional<ReportLengths> ReportLengthsFromDescriptor(std::span<const uint8_t
   return ReportLengths{LongestReport(inputBits), LongestReport(outputBits)};
 }
 
-std::optional<ReportLengths> ReportLengthsOfNode(const std::string& deviceNode, const std::string& sysfsRoot) {
+ReportLengths ReportLengthsOfNode(const std::string& deviceNode, const std::string& sysfsRoot) {
+  constexpr ReportLengths kUsualVendorReport{65, 65};
   const auto slash = deviceNode.rfind('/');
   const std::string name = slash == std::string::npos ? deviceNode : deviceNode.substr(slash + 1);
-  if (!name.starts_with("hidraw")) return std::nullopt;
+  if (!name.starts_with("hidraw")) return kUsualVendorReport;
   std::ifstream in(sysfsRoot + "/class/hidraw/" + name + "/device/report_descriptor", std::ios::binary);
-  if (!in) return std::nullopt;
+  if (!in) return kUsualVendorReport;
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.empty()) return std::nullopt;
-  return ReportLengthsFromDescriptor(bytes);
+  if (bytes.empty()) return kUsualVendorReport;
+  return ReportLengthsFromDescriptor(bytes).value_or(kUsualVendorReport);
 }
 
 }  // namespace hidraw
@@ -124,8 +126,7 @@ std::vector<HidClassInterface> ListHidClassInterfaces() {
     info.productId = d.productId;
     info.usagePage = d.usagePage;
     info.usage = d.usage;
-    // Without a readable descriptor, assume the usual vendor report: ID + 64.
-    const auto lengths = hidraw::ReportLengthsOfNode(info.path).value_or(hidraw::ReportLengths{65, 65});
+    const auto lengths = hidraw::ReportLengthsOfNode(info.path);
     info.inputReportLength = lengths.input;
     info.outputReportLength = lengths.output;
     out.push_back(std::move(info));
@@ -193,7 +194,7 @@ const NodeCalls& KernelCalls() {
 
 bool SendOutputReport(int fd, const std::string& path, std::span<const uint8_t> report, const NodeCalls& calls) {
   if (!FitsRequest(path, report.size())) return false;
-  // The kernel only reads the buffer of a SET_REPORT.
+  // The kernel only reads the buffer of an output report.
   auto* data = const_cast<uint8_t*>(report.data());
   ssize_t sent = Retrying([&] { return calls.ioctl(fd, HIDIOCSOUTPUT(report.size()), data); });
   if (sent < 0 && errno == ENOTTY) sent = Retrying([&] { return calls.write(fd, report.data(), report.size()); });

@@ -15,6 +15,7 @@
 #include "platform/last_error.h"
 #include "platform/linux/ms_os_descriptors.h"
 #include "platform/linux/usb_announcements.h"
+#include "platform/linux/winusb_linux.h"
 #include "platform/utf.h"
 #include "platform/winusb.h"
 
@@ -297,17 +298,23 @@ void Free(InterfaceHandle* handle) {
   delete handle;
 }
 
-bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t* data, uint32_t& transferred) {
+bool ControlTransferOn(libusb_device_handle* handle, const std::string& path, const SetupPacket& setup, uint8_t* data,
+                       uint32_t& transferred, ControlTransferCall call) {
   transferred = 0;
-  if (handle == nullptr) return false;
-  const int n = libusb_control_transfer(handle->handle, setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex,
-                                        data, setup.wLength, kTransferTimeoutMs);
+  const int n = call(handle, setup.bmRequestType, setup.bRequest, setup.wValue, setup.wIndex, data, setup.wLength,
+                     kTransferTimeoutMs);
   if (n < 0) {
-    KeepLibusbError(handle->path, n);
+    KeepLibusbError(path, n);
     return false;
   }
   transferred = static_cast<uint32_t>(n);
   return true;
+}
+
+bool ControlTransfer(InterfaceHandle* handle, const SetupPacket& setup, uint8_t* data, uint32_t& transferred) {
+  transferred = 0;
+  if (handle == nullptr) return false;
+  return ControlTransferOn(handle->handle, handle->path, setup, data, transferred);
 }
 
 }  // namespace platform::winusb

@@ -71,21 +71,37 @@ TEST(HidrawReportLengths, CutDescriptorIsRefused) {
   }
 }
 
+// The descriptor the kernel shows in sysfs; without one that can be read
+// whole, the usual vendor report (ID + 64 bytes each way).
 TEST(HidrawReportLengths, ReadsTheDescriptorFromSysfs) {
   const auto root = std::filesystem::temp_directory_path() / "hidraw-report-lengths-sysfs";
   std::filesystem::remove_all(root);
-  const auto device = root / "class" / "hidraw" / "hidraw7" / "device";
-  std::filesystem::create_directories(device);
-  std::ofstream(device / "report_descriptor", std::ios::binary)
-      .write(reinterpret_cast<const char*>(kVendorDescriptor.data()),
-             static_cast<std::streamsize>(kVendorDescriptor.size()));
+  const auto shows = [&](const char* node, const std::vector<uint8_t>& descriptor) {
+    const auto device = root / "class" / "hidraw" / node / "device";
+    std::filesystem::create_directories(device);
+    std::ofstream(device / "report_descriptor", std::ios::binary)
+        .write(reinterpret_cast<const char*>(descriptor.data()), static_cast<std::streamsize>(descriptor.size()));
+  };
+  // Numbered reports: the longest input 8 bytes, output 16.
+  shows("hidraw7", {0x75, 0x08, 0x85, 0x01, 0x95, 0x08, 0x81, 0x02, 0x95, 0x10, 0x91, 0x02});
+  shows("hidraw8", {});
+  shows("hidraw9", {0x75, 0x08, 0x26, 0xFF});  // cut short
 
-  const auto lengths = ReportLengthsOfNode("/dev/hidraw7", root.string());
-  ASSERT_TRUE(lengths.has_value());
-  EXPECT_EQ(lengths->input, 65);
-  EXPECT_EQ(lengths->output, 65);
-  EXPECT_FALSE(ReportLengthsOfNode("/dev/hidraw8", root.string()).has_value());
-  EXPECT_FALSE(ReportLengthsOfNode("/dev/ttyACM0", root.string()).has_value());
+  struct Case {
+    const char* node;
+    uint16_t input;
+    uint16_t output;
+  };
+  const Case cases[] = {
+      {"/dev/hidraw7", 9, 17},  {"/dev/hidraw8", 65, 65}, {"/dev/hidraw9", 65, 65},
+      {"/dev/hidraw6", 65, 65}, {"/dev/ttyACM0", 65, 65},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.node);
+    const ReportLengths lengths = ReportLengthsOfNode(c.node, root.string());
+    EXPECT_EQ(lengths.input, c.input);
+    EXPECT_EQ(lengths.output, c.output);
+  }
   std::filesystem::remove_all(root);
 }
 

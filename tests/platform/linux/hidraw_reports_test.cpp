@@ -1,6 +1,7 @@
-// Single reports on a hidraw node: SET_REPORT(Output) and GET_REPORT(Input)
-// through the node's ioctls, the write() fallback of older kernels, and the
-// reason each failure leaves behind.
+// Single reports on a hidraw node: the output-report request (HIDIOCSOUTPUT)
+// and GET_REPORT(Input) (HIDIOCGINPUT), the write() fallback of older
+// kernels, requests cut short by a signal, and the reason each failure leaves
+// behind.
 #include <fcntl.h>
 #include <linux/hidraw.h>
 #include <sys/ioctl.h>
@@ -29,6 +30,10 @@ using platform::GetLastDeviceError;
 struct FakeNode {
   int ioctlErrno = 0;  // 0: the ioctl succeeds with the whole report
   int writeErrno = 0;  // 0: write() takes the whole report
+  // The first ioctls / writes that a signal cuts short (EINTR).
+  int interruptedIoctls = 0;
+  int interruptedWrites = 0;
+  std::size_t takesLess = 0;  // an output report is taken this many bytes short
   std::vector<uint8_t> inputReport;
   std::vector<unsigned long> requests;
   std::vector<uint8_t> ioctlData;
@@ -37,8 +42,16 @@ struct FakeNode {
 };
 FakeNode gNode;
 
+bool Interrupted(int& calls) {
+  if (calls == 0) return false;
+  --calls;
+  errno = EINTR;
+  return true;
+}
+
 int FakeIoctl(int, unsigned long request, void* argument) {
   gNode.requests.push_back(request);
+  if (Interrupted(gNode.interruptedIoctls)) return -1;
   if (gNode.ioctlErrno != 0) {
     errno = gNode.ioctlErrno;
     return -1;
@@ -50,18 +63,19 @@ int FakeIoctl(int, unsigned long request, void* argument) {
     return static_cast<int>(gNode.inputReport.size());
   }
   gNode.ioctlData.assign(bytes, bytes + length);
-  return static_cast<int>(length);
+  return static_cast<int>(length - gNode.takesLess);
 }
 
 ssize_t FakeWrite(int, const void* data, std::size_t length) {
   ++gNode.writes;
+  if (Interrupted(gNode.interruptedWrites)) return -1;
   if (gNode.writeErrno != 0) {
     errno = gNode.writeErrno;
     return -1;
   }
   const auto* bytes = static_cast<const uint8_t*>(data);
   gNode.written.assign(bytes, bytes + length);
-  return static_cast<ssize_t>(length);
+  return static_cast<ssize_t>(length - gNode.takesLess);
 }
 
 constexpr platform::hidraw::NodeCalls kFake{FakeIoctl, FakeWrite};
@@ -82,57 +96,82 @@ class HidrawReportsTest : public testing::Test {
   }
 };
 
-TEST_F(HidrawReportsTest, OutputReportGoesOutAsSetReportOnTheControlPipe) {
-  const auto report = Report();
-  ASSERT_TRUE(platform::hidraw::SendOutputReport(3, kPath, report, kFake));
-  ASSERT_EQ(gNode.requests, std::vector<unsigned long>{HIDIOCSOUTPUT(65)});
-  EXPECT_EQ(gNode.ioctlData, report);
-  EXPECT_TRUE(gNode.written.empty()) << "nothing goes through the interrupt pipe";
-  EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNone);
+// The kernel's output-report request; a kernel without it (ENOTTY) gets the
+// report through write(). A request that a signal cuts short is asked again.
+TEST_F(HidrawReportsTest, OutputReportGoesOutWithTheOutputReportRequest) {
+  struct Case {
+    const char* name;
+    int ioctlErrno;
+    int interruptedIoctls;
+    int interruptedWrites;
+    std::size_t requests;
+    int writes;
+  };
+  const Case cases[] = {
+      {"the request", 0, 0, 0, 1, 0},
+      {"the request, interrupted twice", 0, 2, 0, 3, 0},
+      {"write() on an older kernel", ENOTTY, 0, 0, 1, 1},
+      {"write() on an older kernel, interrupted once", ENOTTY, 0, 1, 1, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gNode = FakeNode{};
+    gNode.ioctlErrno = c.ioctlErrno;
+    gNode.interruptedIoctls = c.interruptedIoctls;
+    gNode.interruptedWrites = c.interruptedWrites;
+    const auto report = Report();
+    ASSERT_TRUE(platform::hidraw::SendOutputReport(3, kPath, report, kFake));
+    EXPECT_EQ(gNode.requests, std::vector<unsigned long>(c.requests, HIDIOCSOUTPUT(65)));
+    EXPECT_EQ(gNode.writes, c.writes);
+    EXPECT_EQ(c.writes == 0 ? gNode.ioctlData : gNode.written, report);
+    EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNone);
+  }
 }
 
-TEST_F(HidrawReportsTest, KernelWithoutTheRequestGetsTheReportWritten) {
-  gNode.ioctlErrno = ENOTTY;
-  const auto report = Report();
-  ASSERT_TRUE(platform::hidraw::SendOutputReport(3, kPath, report, kFake));
-  EXPECT_EQ(gNode.requests.size(), 1u);
-  EXPECT_EQ(gNode.written, report);
-}
-
-// Every failure ends the transfer false with the path and the system's words.
+// Every failure ends the transfer false with the path and the reason: the
+// system's words, or a report the node took short.
 TEST_F(HidrawReportsTest, FailuresKeepTheirReason) {
   struct Case {
     int ioctlErrno;
     int writeErrno;
+    std::size_t takesLess;
     DeviceError code;
     bool writeTried;
   };
   const Case cases[] = {
-      {EPIPE, 0, DeviceError::kStalled, false},       {ENODEV, 0, DeviceError::kNoDevice, false},
-      {ETIMEDOUT, 0, DeviceError::kTimedOut, false},  {EIO, 0, DeviceError::kOther, false},
-      {ENOTTY, ENODEV, DeviceError::kNoDevice, true},
+      {EPIPE, 0, 0, DeviceError::kStalled, false},       {ENODEV, 0, 0, DeviceError::kNoDevice, false},
+      {ETIMEDOUT, 0, 0, DeviceError::kTimedOut, false},  {EIO, 0, 0, DeviceError::kOther, false},
+      {ENOTTY, ENODEV, 0, DeviceError::kNoDevice, true}, {0, 0, 1, DeviceError::kOther, false},
+      {ENOTTY, 0, 64, DeviceError::kOther, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.ioctlErrno);
+    SCOPED_TRACE(testing::Message() << c.ioctlErrno << " / " << c.writeErrno << " / " << c.takesLess);
     gNode = FakeNode{};
     gNode.ioctlErrno = c.ioctlErrno;
     gNode.writeErrno = c.writeErrno;
+    gNode.takesLess = c.takesLess;
     EXPECT_FALSE(platform::hidraw::SendOutputReport(3, kPath, Report(), kFake));
     EXPECT_EQ(GetLastDeviceError().code, c.code);
     const int shown = c.writeErrno != 0 ? c.writeErrno : c.ioctlErrno;
-    EXPECT_EQ(GetLastDeviceError().text, kPath + ": " + strerror(shown));
+    EXPECT_EQ(GetLastDeviceError().text,
+              kPath + ": " + (c.takesLess != 0 ? "output report cut short" : strerror(shown)));
     EXPECT_EQ(gNode.writes, c.writeTried ? 1 : 0);
   }
 }
 
 TEST_F(HidrawReportsTest, InputReportIsFetchedWithGetReport) {
-  gNode.inputReport = Report();
-  gNode.inputReport[1] = 0xA5;
-  std::vector<uint8_t> report(65, 0);
-  ASSERT_TRUE(platform::hidraw::FetchInputReport(3, kPath, report, kFake));
-  EXPECT_EQ(gNode.requests, std::vector<unsigned long>{HIDIOCGINPUT(65)});
-  EXPECT_EQ(report, gNode.inputReport);
-  EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNone);
+  for (const int interrupted : {0, 1}) {
+    SCOPED_TRACE(interrupted);
+    gNode = FakeNode{};
+    gNode.interruptedIoctls = interrupted;
+    gNode.inputReport = Report();
+    gNode.inputReport[1] = 0xA5;
+    std::vector<uint8_t> report(65, 0);
+    ASSERT_TRUE(platform::hidraw::FetchInputReport(3, kPath, report, kFake));
+    EXPECT_EQ(gNode.requests, std::vector<unsigned long>(1 + interrupted, HIDIOCGINPUT(65)));
+    EXPECT_EQ(report, gNode.inputReport);
+    EXPECT_EQ(GetLastDeviceError().code, DeviceError::kNone);
+  }
 }
 
 TEST_F(HidrawReportsTest, InputReportFailuresKeepTheirReason) {

@@ -1,6 +1,7 @@
-// What USB devices announce, remembered while each stays at its address: the
-// repeated scans of one ENE step ask a device once, a new device at the same
-// address is asked again, and hubs are never asked.
+// WinUSB through libusb. What USB devices announce, remembered while each
+// stays at its address: the repeated scans of one ENE step ask a device once,
+// a new device at the same address is asked again, and hubs are never asked.
+// The vendor control transfers, as libusb is asked for them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/last_error.h"
 #include "platform/linux/usb_announcements.h"
+#include "platform/linux/winusb_linux.h"
 
 namespace {
 
@@ -128,6 +131,71 @@ TEST(UsbDeviceKeyTest, OnlyHubsAreHubs) {
   EXPECT_TRUE(platform::winusb::IsHub(Key(device, 1, 9)));
   for (const uint8_t deviceClass : {0x00, 0xEF, 0xFF, 0x0E}) {
     EXPECT_FALSE(platform::winusb::IsHub(Key(device, 1, deviceClass))) << int(deviceClass);
+  }
+}
+
+// What the fake libusb was asked, and how it answers.
+struct FakeTransfer {
+  int result = 0;  // >= 0: the bytes moved
+  libusb_device_handle* handle = nullptr;
+  platform::winusb::SetupPacket setup;
+  uint8_t* data = nullptr;
+  unsigned timeoutMs = 0;
+  int calls = 0;
+};
+FakeTransfer gTransfer;
+
+int FakeControlTransfer(libusb_device_handle* handle, uint8_t requestType, uint8_t request, uint16_t value,
+                        uint16_t index, unsigned char* data, uint16_t length, unsigned int timeoutMs) {
+  ++gTransfer.calls;
+  gTransfer.handle = handle;
+  gTransfer.setup = {requestType, request, value, index, length};
+  gTransfer.data = data;
+  gTransfer.timeoutMs = timeoutMs;
+  return gTransfer.result;
+}
+
+// Each register transfer goes to libusb as it is, given 5 s; a failure ends
+// it false with the path and libusb's name for the error.
+TEST(WinUsbControlTransfer, GoesToLibusbWithItsTimeOut) {
+  struct Case {
+    const char* name;
+    platform::winusb::SetupPacket setup;
+    int result;
+    platform::DeviceError code;
+  };
+  const Case cases[] = {
+      {"register read", {0xC0, 0x81, 0x0000, 0xB500, 5}, 5, platform::DeviceError::kNone},
+      {"register write", {0x40, 0x80, 0x0001, 0x2000, 128}, 128, platform::DeviceError::kNone},
+      {"time-out", {0xC0, 0x81, 0x0000, 0xB500, 5}, LIBUSB_ERROR_TIMEOUT, platform::DeviceError::kTimedOut},
+      {"stall", {0x40, 0x80, 0x0000, 0xB500, 1}, LIBUSB_ERROR_PIPE, platform::DeviceError::kStalled},
+  };
+  int device = 0;
+  auto* const handle = reinterpret_cast<libusb_device_handle*>(&device);
+  uint8_t data[128] = {};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gTransfer = FakeTransfer{};
+    gTransfer.result = c.result;
+    platform::ClearLastDeviceError();
+    uint32_t transferred = 99;
+    EXPECT_EQ(
+        platform::winusb::ControlTransferOn(handle, "usb:001:007:0", c.setup, data, transferred, FakeControlTransfer),
+        c.result >= 0);
+    ASSERT_EQ(gTransfer.calls, 1);
+    EXPECT_EQ(gTransfer.handle, handle);
+    EXPECT_EQ(gTransfer.setup.bmRequestType, c.setup.bmRequestType);
+    EXPECT_EQ(gTransfer.setup.bRequest, c.setup.bRequest);
+    EXPECT_EQ(gTransfer.setup.wValue, c.setup.wValue);
+    EXPECT_EQ(gTransfer.setup.wIndex, c.setup.wIndex);
+    EXPECT_EQ(gTransfer.setup.wLength, c.setup.wLength);
+    EXPECT_EQ(gTransfer.data, data);
+    EXPECT_EQ(gTransfer.timeoutMs, 5000u);
+    EXPECT_EQ(transferred, c.result >= 0 ? static_cast<uint32_t>(c.result) : 0u);
+    EXPECT_EQ(platform::GetLastDeviceError().code, c.code);
+    if (c.result < 0) {
+      EXPECT_EQ(platform::GetLastDeviceError().text, std::string("usb:001:007:0: ") + libusb_error_name(c.result));
+    }
   }
 }
 

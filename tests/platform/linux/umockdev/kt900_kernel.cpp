@@ -367,6 +367,7 @@ gboolean OnHidrawIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer
   } else if (SameIoctl(request, HIDIOCSOUTPUT(0)) && node.state->faults.noOutputReportIoctl) {
     Complete(client, -1, ENOTTY);
   } else if (SameIoctl(request, HIDIOCSOUTPUT(0))) {
+    // The output-report request reaches the device as a write() does.
     node.state->traffic.hidrawSetOutputIoctls++;
     UMockdevIoctlData* buffer = Resolve(arg, 0, size);
     const bool ok = endpoint->Write({buffer->data, size});
@@ -388,9 +389,9 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
     std::copy_n(bytes.begin(), length, data.begin());
     return Completion::Done;
   };
-  const auto countMsOs = [&] {
+  const auto count = [&](std::map<std::string, int>& byDevice) {
     std::lock_guard lock(traffic.mutex);
-    traffic.msOsRequests[node.label]++;
+    byDevice[node.label]++;
   };
   length = 0;
   if (setup.bmRequestType == 0x80 && setup.bRequest == 6) {  // GET_DESCRIPTOR
@@ -398,12 +399,15 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
     const uint8_t index = static_cast<uint8_t>(setup.wValue);
     if (type == kDescriptorDevice) return reply(node.deviceDescriptor);
     if (type == kDescriptorConfig) return reply(node.configDescriptor);
-    if (type == kDescriptorBos) return node.bos.empty() ? Completion::Stall : reply(node.bos);
+    if (type == kDescriptorBos) {
+      count(traffic.bosRequests);
+      return node.bos.empty() ? Completion::Stall : reply(node.bos);
+    }
     if (type == kDescriptorString) {
       if (index == 0) return reply({4, kDescriptorString, 0x09, 0x04});
       if (index == 0xEE) {
         traffic.msOs10StringRequests++;
-        countMsOs();
+        count(traffic.msOsRequests);
         return Completion::Stall;  // no MS OS 1.0 descriptors
       }
       if (index == 2) return reply(StringDescriptor(node.spec.product));
@@ -414,7 +418,7 @@ Completion ControlRequest(Node& node, const sim::SetupPacket& setup, std::span<u
   if (setup.bmRequestType == 0xC0 && setup.bRequest == kMsOs20VendorCode && setup.wIndex == 7 &&
       !node.msOs20Set.empty()) {
     traffic.msOs20SetRequests++;
-    countMsOs();
+    count(traffic.msOsRequests);
     return reply(node.msOs20Set);
   }
   if ((setup.bmRequestType & 0x60) != 0x40 || !node.ene) return Completion::Stall;
@@ -754,7 +758,7 @@ void Kt900Kernel::State::Sync() {
     UsbDeviceSpec spec;
     spec.vendorId = usbs[i].vendorId;
     spec.productId = usbs[i].productId;
-    spec.bcdUsb = 0x0210;
+    spec.bcdUsb = 0x0201;  // the first version with a BOS
     spec.product = "ENE";
     spec.interfaces.push_back({0, 0xFF, {}, {}});
     spec.interfaceGuid = usbGuids[i];
@@ -766,6 +770,11 @@ void Kt900Kernel::State::Sync() {
 std::map<std::string, int> Traffic::msOsRequestsByDevice() const {
   std::lock_guard lock(mutex);
   return msOsRequests;
+}
+
+std::map<std::string, int> Traffic::bosRequestsByDevice() const {
+  std::lock_guard lock(mutex);
+  return bosRequests;
 }
 
 Kt900Kernel::Kt900Kernel(const std::string& scenario, KernelFaults faults) : state_(std::make_unique<State>()) {

@@ -46,11 +46,13 @@ struct Traffic {
   std::atomic<int> eneVendorTransfers{0};
   // Per USB device (vvvv:pppp@address): how often it was asked for its
   // Microsoft OS descriptors (the 0xEE string, or the MS OS 2.0 set that its
-  // BOS points to).
+  // BOS points to), and for its BOS descriptor.
   std::map<std::string, int> msOsRequestsByDevice() const;
+  std::map<std::string, int> bosRequestsByDevice() const;
 
   mutable std::mutex mutex;
   std::map<std::string, int> msOsRequests;
+  std::map<std::string, int> bosRequests;
 };
 
 class Kt900Kernel {

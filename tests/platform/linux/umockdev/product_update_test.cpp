@@ -253,8 +253,9 @@ class ApromUpdate : public ProductOnEmulatedKernel {
     EXPECT_EQ(RecordsWith(kIspPath), 0);
     EXPECT_TRUE(StartsWith(Item("mcu.aprom"), package_.mcu));
     EXPECT_EQ(Item("mcu.version"), kMcuUpdated);
-    // Output reports as SET_REPORT(Output) (HIDIOCSOUTPUT), as writes only
-    // where the kernel lacks it; input reports fetched with GET_REPORT.
+    // Output reports with the kernel's output-report request (HIDIOCSOUTPUT),
+    // as writes only where the kernel lacks it; input reports fetched with
+    // GET_REPORT(Input).
     const auto& traffic = kernel.traffic();
     const bool ioctl = !faults.noOutputReportIoctl;
     EXPECT_EQ(traffic.hidrawSetOutputIoctls.load() > 0, ioctl);
@@ -274,7 +275,8 @@ TEST_F(ApromUpdate, OnAKernelWithoutTheOutputReportIoctl) {
 }
 
 // A whole ENE step asks each USB device for its Microsoft OS descriptors at
-// most once, and never opens a hub.
+// most once, and never opens a hub. Only a device of USB 2.01 or later is
+// asked for its BOS.
 TEST_F(ProductOnEmulatedKernel, AnEneStepAsksEachDeviceForItsDescriptorsOnce) {
   kt900_kernel::Kt900Kernel kernel(kOnlyEneOlder);
   const Product product;
@@ -290,6 +292,10 @@ TEST_F(ProductOnEmulatedKernel, AnEneStepAsksEachDeviceForItsDescriptorsOnce) {
   EXPECT_EQ(kernel.traffic().msOs10StringRequests.load(), 1);
   EXPECT_EQ(kernel.traffic().msOs20SetRequests.load(), 2);
   EXPECT_EQ(kernel.traffic().hubOpens.load(), 0);
+  // The ENE chip is a USB 2.01 device, the KT900 a 2.00 one.
+  std::vector<std::string> askedForBos;
+  for (const auto& [device, times] : kernel.traffic().bosRequestsByDevice()) askedForBos.push_back(device);
+  EXPECT_EQ(askedForBos, (std::vector<std::string>{"0cf2:7500@3", "0cf2:7501@4"}));
 }
 
 // Faults of the kernel end the step false, within bounds, with the reason in
