@@ -1,9 +1,11 @@
 // Files of the firmware package (the images and ToolSetting.ini), read the
-// one safe way: opened without blocking, checked on the open descriptor
+// one safe way: checked by name, so that only a regular file is ever opened,
+// then opened without blocking and checked again on the open descriptor
 // (regular files only, size within the part's bounds) before anything is
 // allocated, then read from that same descriptor. A package copied by hand
 // may hold a folder, a FIFO, a link to a device or a huge file where a small
-// image belongs; none of them blocks, grows memory or is read as an image.
+// image belongs; none of them is opened, blocks, grows memory or is read as
+// an image.
 #pragma once
 #include <cstdint>
 #include <string>
