@@ -357,4 +357,31 @@ TEST_F(UpdateE2e, TheMcuIsUpdatedThroughTheLoaderThatAnswers) {
   }
 }
 
+// With the folder emptied (setFirmwareFilePath with an empty folder keeps the
+// file names read before), every image is opened as ./FW/<name>, from the
+// caller's working directory: the ENE and MCU images as the RTK ones.
+TEST_F(UpdateE2e, AnEmptyFolderTakesEveryImageFromTheWorkingDirectory) {
+  ASSERT_FALSE(fs::exists("/FW")) << "the test needs a machine without /FW";
+  const auto r = run_->Run(kOlderDevice, [this](const Api& api, Results& out) {
+    Prepare(api, out);
+    out["emptied"] = std::to_string(api.setFirmwareFilePath(u""));
+    // The working directory of this child only; set back all the same.
+    const fs::path before = fs::current_path();
+    fs::current_path(run_->packageFolder());
+    Burn(api, out);
+    fs::current_path(before);
+    SaveState(api);
+  });
+
+  EXPECT_EQ(r.at("emptied"), "1");
+  EXPECT_EQ(r.at("ok"), "1");
+  EXPECT_TRUE(FailureRecords(run_->LogTexts()).empty());
+  EXPECT_TRUE(EneFlashHoldsImage());
+  EXPECT_EQ(run_->Saved("ene.version"), kEneUpdated);
+  EXPECT_TRUE(StartsWith(run_->Saved("mcu.aprom"), package_.mcu));
+  EXPECT_EQ(run_->Saved("mcu.version"), kMcuUpdated);
+  EXPECT_EQ(run_->Saved("rtk.main.flash"), package_.fw);
+  EXPECT_EQ(run_->Saved("rtk.rescue.flash"), package_.rescue);
+}
+
 }  // namespace
