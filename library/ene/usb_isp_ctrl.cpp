@@ -44,7 +44,7 @@ UsbISPCtrl::~UsbISPCtrl() = default;
 
 bool UsbISPCtrl::WriteByte(uint32_t address, uint8_t value) { return WriteRegs(address, &value, 1); }
 
-bool UsbISPCtrl::ImageFits() const { return imageSize_ >= kFirmwareStart && imageSize_ <= kMaxImageSize; }
+bool UsbISPCtrl::ImageFits() const { return imageSize_ >= kImageBounds.min && imageSize_ <= kImageBounds.max; }
 
 int UsbISPCtrl::ScanNormalDevices() {
   int count = EnumerateDevices(EneNormalInterfaceGuid);
@@ -229,8 +229,7 @@ int UsbISPCtrl::FlashVerify() {
 int UsbISPCtrl::ForEachPage(const std::function<int(uint32_t, uint32_t, uint32_t)>& page) {
   int64_t remaining = static_cast<int64_t>(imageSize_) - kFirmwareStart;
   uint32_t address = kFirmwareStart;
-  // At least once, also for an image that ends at the firmware start.
-  do {
+  while (remaining > 0) {
     const int window = GetFreeRam();
     if (window < 0) return -1;
     const auto chunk = static_cast<uint32_t>(std::min<int64_t>(remaining, kPageSize));
@@ -238,7 +237,7 @@ int UsbISPCtrl::ForEachPage(const std::function<int(uint32_t, uint32_t, uint32_t
     address += chunk;
     remaining -= chunk;
     PumpMessage();
-  } while (remaining > 0);
+  }
   return 0;
 }
 

@@ -4,7 +4,7 @@
 // 0x1800 on through two RAM windows and a 9-byte command block.
 //
 // Operations return 0 on success, -1 when a transfer failed or a wait ran out,
-// -2 when the image is shorter than 0x1800 bytes or the chip is not the
+// -2 when no image reaching past 0x1800 is held or the chip is not the
 // target. Their traces go to standard output.
 #pragma once
 #include <cstdint>
@@ -26,7 +26,8 @@ class UsbISPCtrl : public EneWinUsbCtrl {
   static constexpr uint32_t kPageSize = 128;
   // The command block carries a 24-bit flash address: a larger image would
   // wrap onto the boot area.
-  static constexpr uint32_t kMaxImageSize = 0x1000000;
+  static constexpr uint32_t kMaxImageSize = platform::kMaxImageSize;
+  static_assert(kMaxImageSize <= 0x1000000);
 
   UsbISPCtrl();
   ~UsbISPCtrl() override;
@@ -45,7 +46,9 @@ class UsbISPCtrl : public EneWinUsbCtrl {
   // The ready RAM window: 0, 1, or -1 when neither gets ready within 2 s.
   int GetFreeRam();
 
-  static constexpr platform::FileSizeBounds kImageBounds{kFirmwareStart, kMaxImageSize};
+  // At least one byte past the boot area: an image that ends there would have
+  // the first firmware page erased and nothing written in its place.
+  static constexpr platform::FileSizeBounds kImageBounds{kFirmwareStart + 1, kMaxImageSize};
 
   // Reads the whole image file. E_FAIL when it is not a regular file of
   // kImageBounds bytes or cannot be read whole; the image held before is
@@ -55,7 +58,7 @@ class UsbISPCtrl : public EneWinUsbCtrl {
 
   int deviceCount() const { return deviceCount_; }
   uint32_t imageSize() const { return imageSize_; }
-  // The loaded image reaches the firmware area and fits 24-bit flash addresses.
+  // The loaded image is within kImageBounds.
   bool ImageFits() const;
 
  private:

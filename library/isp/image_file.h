@@ -13,8 +13,9 @@ struct ImageFileRecord {
   std::vector<uint8_t> bytes;
 };
 
-// The sizes an ISP loader image may have: the loader carries the size in 32 bits.
-inline constexpr platform::FileSizeBounds kIspImageBounds{1, UINT32_MAX};
+// The sizes an ISP loader image may have: read whole, so bounded as the ENE
+// image is, far above any flash of the MCU.
+inline constexpr platform::FileSizeBounds kIspImageBounds{1, platform::kMaxImageSize};
 
 // Reads the file whole into `record` when it is a regular file within
 // `bounds` (at most UINT32_MAX bytes). A folder is refused with a note on

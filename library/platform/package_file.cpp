@@ -36,19 +36,8 @@ PackageFile Failed(PackageFileError error, int systemError = 0) {
   return file;
 }
 
-// Opens the path and checks it on the descriptor. O_NONBLOCK keeps a FIFO
-// without writer, or a device, from holding the caller in open; O_NOCTTY keeps
-// a terminal from becoming the process's controlling one.
-PackageFile OpenChecked(const std::string& path, FileSizeBounds bounds, Descriptor& fd) {
-  const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (opened < 0) {
-    const int error = errno;
-    return Failed(error == ENOENT || error == ENOTDIR ? PackageFileError::kMissing : PackageFileError::kUnreadable,
-                  error);
-  }
-  fd.reset(opened);
-  struct stat st {};
-  if (fstat(opened, &st) != 0) return Failed(PackageFileError::kUnreadable, errno);
+// What a file's status says of it as a package file: its kind, then its size.
+PackageFile Examined(const struct stat& st, FileSizeBounds bounds) {
   if (S_ISDIR(st.st_mode)) return Failed(PackageFileError::kFolder);
   if (!S_ISREG(st.st_mode)) return Failed(PackageFileError::kNotRegular);
   PackageFile file;
@@ -56,6 +45,29 @@ PackageFile OpenChecked(const std::string& path, FileSizeBounds bounds, Descript
   if (file.size < bounds.min) file.error = PackageFileError::kTooSmall;
   if (file.size > bounds.max) file.error = PackageFileError::kTooLarge;
   return file;
+}
+
+// A stat or open that failed with `error`.
+PackageFile FailedCall(int error) {
+  return Failed(error == ENOENT || error == ENOTDIR ? PackageFileError::kMissing : PackageFileError::kUnreadable,
+                error);
+}
+
+// Checks the path, then opens it and checks it again on the descriptor. A
+// device, FIFO or socket is refused by its name and never opened: opening a
+// device may act on it. The descriptor has the final word, for a file that
+// was swapped in between. O_NONBLOCK keeps a FIFO without writer, or a
+// device, from holding the caller in open; O_NOCTTY keeps a terminal from
+// becoming the process's controlling one.
+PackageFile OpenChecked(const std::string& path, FileSizeBounds bounds, Descriptor& fd) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return FailedCall(errno);
+  if (PackageFile named = Examined(st, bounds); !named.ok()) return named;
+  const int opened = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (opened < 0) return FailedCall(errno);
+  fd.reset(opened);
+  if (fstat(opened, &st) != 0) return Failed(PackageFileError::kUnreadable, errno);
+  return Examined(st, bounds);
 }
 
 }  // namespace

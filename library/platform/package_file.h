@@ -1,9 +1,11 @@
 // Files of the firmware package (the images and ToolSetting.ini), read the
-// one safe way: opened without blocking, checked on the open descriptor
+// one safe way: checked by name, so that only a regular file is ever opened,
+// then opened without blocking and checked again on the open descriptor
 // (regular files only, size within the part's bounds) before anything is
 // allocated, then read from that same descriptor. A package copied by hand
 // may hold a folder, a FIFO, a link to a device or a huge file where a small
-// image belongs; none of them blocks, grows memory or is read as an image.
+// image belongs; none of them is opened, blocks, grows memory or is read as
+// an image.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -20,6 +22,10 @@ struct FileSizeBounds {
 // ToolSetting.ini is a few hundred bytes; anything over this reads as missing
 // (for the library and the tool alike, which both read it through this file).
 inline constexpr FileSizeBounds kToolSettingBounds{0, 1024 * 1024};
+
+// The largest ENE or MCU image that is read into memory: the ENE chip's flash
+// addresses are 24 bits wide, and the MCU's flash is far smaller still.
+inline constexpr uint64_t kMaxImageSize = 16 * 1024 * 1024;
 
 enum class PackageFileError {
   kNone,

@@ -64,7 +64,7 @@ const std::string kOnlyMcuOlder = "[rtk]\ncustomer_version = 1.0.0.5\nrescue_ver
 // clang-format off
 const ImageTarget kImages[] = {
     {"ENE", "KT900_ene.bin", "", 0x1000000, {"ENE FW update Failed!"}, nullptr, 0, {1, 7, 2, 30}, {1, 0, 0, 1}},
-    {"MCU through the ISP loader", "KT900_mcu.bin", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", 0xFFFFFFFF,
+    {"MCU through the ISP loader", "KT900_mcu.bin", kOnlyMcuOlder + "[mcu]\nswitch_shows = e731\n", 0x1000000,
      {"MCU FW update Failed!"}, "MCU image ", 1, {1, 7, 2, 31}, {1, 0, 0, 1}},
     {"MCU through the APROM updater", "KT900_mcu.bin", kOnlyMcuOlder + "[mcu]\nswitch_shows = fa19\n", 131072,
      {"MCU FW update Failed!"}, nullptr, 0, {1, 7, 2, 31}, {1, 0, 0, 1}},

@@ -235,9 +235,19 @@ TEST_F(UpdateE2e, EachPartFailingEndsTheUpdateAtItsStep) {
     int updatedBefore;   // parts updated before the failing one (ENE, MCU, RTK main)
     int progressAfter;   // -1: not fixed by the case
     long mcuMisses = 0;  // "no found the MCU!" traces
+    PackageSpec package = {.edidIndex = 1};
   };
   const Case cases[] = {
       {"ENE not the target chip", "[ene]\ntarget_id = 0x11\n", {"ENE FW update Failed!"}, 0, -1},
+      // Refused before the chip is switched: nothing past the boot area to
+      // write (and no room for a version tag).
+      {"ENE image ending at its boot area",
+       "",
+       {"ENE FW update Failed!"},
+       0,
+       0,
+       0,
+       {.ene = "", .eneSize = 0x1800, .edidIndex = 1}},
       {"MCU not found", "[mcu]\nswitch_shows =\n", {"MCU FW update Failed!"}, 1, 25, 11},
       {"MCU loader fault", "[isp]\nvanish_after_packets = 2\n", {"MCU FW update Failed!"}, 1, -1},
       {"RTK main failing twice",
@@ -254,7 +264,7 @@ TEST_F(UpdateE2e, EachPartFailingEndsTheUpdateAtItsStep) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     NewRun();
-    UsePackage({.edidIndex = 1});
+    UsePackage(c.package);
     const auto r = UpdateOnce(c.scenario);
 
     EXPECT_EQ(r.at("ok"), "0");
@@ -345,6 +355,33 @@ TEST_F(UpdateE2e, TheMcuIsUpdatedThroughTheLoaderThatAnswers) {
     EXPECT_TRUE(StartsWith(run_->Saved("mcu.aprom"), package_.mcu));
     EXPECT_EQ(run_->Saved("mcu.version"), kMcuUpdated);
   }
+}
+
+// With the folder emptied (setFirmwareFilePath with an empty folder keeps the
+// file names read before), every image is opened as ./FW/<name>, from the
+// caller's working directory: the ENE and MCU images as the RTK ones.
+TEST_F(UpdateE2e, AnEmptyFolderTakesEveryImageFromTheWorkingDirectory) {
+  ASSERT_FALSE(fs::exists("/FW")) << "the test needs a machine without /FW";
+  const auto r = run_->Run(kOlderDevice, [this](const Api& api, Results& out) {
+    Prepare(api, out);
+    out["emptied"] = std::to_string(api.setFirmwareFilePath(u""));
+    // The working directory of this child only; set back all the same.
+    const fs::path before = fs::current_path();
+    fs::current_path(run_->packageFolder());
+    Burn(api, out);
+    fs::current_path(before);
+    SaveState(api);
+  });
+
+  EXPECT_EQ(r.at("emptied"), "1");
+  EXPECT_EQ(r.at("ok"), "1");
+  EXPECT_TRUE(FailureRecords(run_->LogTexts()).empty());
+  EXPECT_TRUE(EneFlashHoldsImage());
+  EXPECT_EQ(run_->Saved("ene.version"), kEneUpdated);
+  EXPECT_TRUE(StartsWith(run_->Saved("mcu.aprom"), package_.mcu));
+  EXPECT_EQ(run_->Saved("mcu.version"), kMcuUpdated);
+  EXPECT_EQ(run_->Saved("rtk.main.flash"), package_.fw);
+  EXPECT_EQ(run_->Saved("rtk.rescue.flash"), package_.rescue);
 }
 
 }  // namespace

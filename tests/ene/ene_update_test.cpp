@@ -69,15 +69,12 @@ TEST_F(EneUpdateTest, PausesBetweenTheSteps) {
   EXPECT_EQ(ene_test::SleptMs(), 1000 + 512 + 1000 + 4 * 1000);
 }
 
-TEST_F(EneUpdateTest, SmallestImages) {
-  for (const std::size_t size : {kBootArea, kBootArea + 1}) {
-    UseScenario("");
-    const auto image = WriteImage(size, "");
-    ASSERT_TRUE(Update()) << size;
-    const auto flash = Item("ene.flash");
-    EXPECT_TRUE(std::equal(image.begin() + kBootArea, image.end(), flash.begin() + kBootArea));
-    EXPECT_EQ(Item("ene.version"), (std::vector<uint8_t>{1, 7, 2, 30})) << "no tag: version unchanged";
-  }
+TEST_F(EneUpdateTest, SmallestImage) {
+  const auto image = WriteImage(kBootArea + 1, "");
+  ASSERT_TRUE(Update());
+  const auto flash = Item("ene.flash");
+  EXPECT_TRUE(std::equal(image.begin() + kBootArea, image.end(), flash.begin() + kBootArea));
+  EXPECT_EQ(Item("ene.version"), (std::vector<uint8_t>{1, 7, 2, 30})) << "no tag: version unchanged";
 }
 
 TEST_F(EneUpdateTest, UnusableImageLeavesTheChipAsItWas) {
@@ -86,6 +83,7 @@ TEST_F(EneUpdateTest, UnusableImageLeavesTheChipAsItWas) {
       [this] { std::ofstream(ImagePath()).close(); },
       [this] { std::filesystem::create_directories(ImagePath()); },
       [this] { WriteImage(kBootArea - 1, ""); },
+      [this] { WriteImage(kBootArea, ""); },  // nothing past the boot area
       [this] { WriteImage(UsbISPCtrl::kMaxImageSize + 1, ""); },
   };
   for (std::size_t i = 0; i < std::size(images); ++i) {

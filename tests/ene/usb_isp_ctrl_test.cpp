@@ -121,7 +121,7 @@ TEST_F(UsbISPCtrlTest, EnterFailures) {
 }
 
 TEST_F(UsbISPCtrlTest, ExitWritesTheResetSequenceAndReportsFailedSteps) {
-  OpenBootloader("", 0x1800);
+  OpenBootloader("", 0x1801);
   EXPECT_EQ(ctrl_.ExitBLCode(), 0);
   const std::vector<std::pair<int, int>> expected = {{0x0201, 0x00}, {0x0606, 0x00}, {0x0605, 0x01}, {0x0604, 0x01},
                                                      {0x0603, 0x0A}, {0x0601, 0x03}, {0x0600, 0x03}};
@@ -135,7 +135,7 @@ TEST_F(UsbISPCtrlTest, ExitWritesTheResetSequenceAndReportsFailedSteps) {
     const char* digits;
   } cases[] = {{4, "0000"}, {6, "1000"}, {9, "1100"}};
   for (const auto& c : cases) {
-    OpenBootloader("fail_transfer = " + std::to_string(c.failingTransfer) + "\n", 0x1800);
+    OpenBootloader("fail_transfer = " + std::to_string(c.failingTransfer) + "\n", 0x1801);
     testing::internal::CaptureStdout();
     EXPECT_EQ(ctrl_.ExitBLCode(), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -146,17 +146,17 @@ TEST_F(UsbISPCtrlTest, ExitWritesTheResetSequenceAndReportsFailedSteps) {
 }
 
 TEST_F(UsbISPCtrlTest, ConfirmTargetDevice) {
-  OpenBootloader("", 0x1800);
+  OpenBootloader("", 0x1801);
   EXPECT_EQ(ctrl_.ConfirmTargetDevice(), 0);
   ctrl_.CloseDevice(0);
 
-  OpenBootloader("target_id = 0x74\n", 0x1800);
+  OpenBootloader("target_id = 0x74\n", 0x1801);
   testing::internal::CaptureStdout();
   EXPECT_EQ(ctrl_.ConfirmTargetDevice(), -2);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ConfirmTargetDevice=>This device is Not Target Device\n");
   ctrl_.CloseDevice(0);
 
-  OpenBootloader("fail_transfer = 2\n", 0x1800);
+  OpenBootloader("fail_transfer = 2\n", 0x1801);
   testing::internal::CaptureStdout();
   EXPECT_EQ(ctrl_.ConfirmTargetDevice(), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "ConfirmTargetDevice=>ReadRegs() FAIL \n");
@@ -168,14 +168,14 @@ TEST_F(UsbISPCtrlTest, GetFreeRamPrefersWindowZero) {
     int window;
   } cases[] = {{"", 0}, {"never_ready = 1\n", 0}, {"never_ready = 0\n", 1}};
   for (const auto& c : cases) {
-    OpenBootloader(c.scenario, 0x1800);
+    OpenBootloader(c.scenario, 0x1801);
     EXPECT_EQ(ctrl_.GetFreeRam(), c.window) << c.scenario;
     ctrl_.CloseDevice(0);
   }
 }
 
 TEST_F(UsbISPCtrlTest, GetFreeRamGivesUpAfterTwoSecondsWithoutPausing) {
-  OpenBootloader("never_ready = 0, 1\n", 0x1800);
+  OpenBootloader("never_ready = 0, 1\n", 0x1801);
   const auto start = sim::clock::NowMs();
   testing::internal::CaptureStdout();
   EXPECT_EQ(ctrl_.GetFreeRam(), -1);
@@ -184,7 +184,7 @@ TEST_F(UsbISPCtrlTest, GetFreeRamGivesUpAfterTwoSecondsWithoutPausing) {
   EXPECT_EQ(ene_test::SleptMs(), 0);
   ctrl_.CloseDevice(0);
 
-  OpenBootloader("fail_transfer = 3\n", 0x1800);  // the status read of window 1
+  OpenBootloader("fail_transfer = 3\n", 0x1801);  // the status read of window 1
   testing::internal::CaptureStdout();
   EXPECT_EQ(ctrl_.GetFreeRam(), -1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "GetRdyBuffer=>ReadRegs() FAIL \n");
@@ -195,8 +195,8 @@ TEST_F(UsbISPCtrlTest, ImageSizesGiveTheirCommands) {
     std::size_t size;
     std::vector<int> eraseCounts, programCounts, verifyCounts;
   } cases[] = {
-      {0x1800, {0x80}, {0}, {0}},
       {0x1801, {0x80}, {1}, {1}},
+      {0x1800 + 129, {0x80, 0x80}, {128, 1}, {128, 1}},
       {0x1800 + 300, {0x80, 0x80, 0x80}, {128, 128, 44}, {128, 128, 44}},
   };
   for (const auto& c : cases) {
@@ -239,15 +239,27 @@ TEST_F(UsbISPCtrlTest, ImageSizesGiveTheirCommands) {
   }
 }
 
+// No image, or a refused one: too short, or ending at the boot area with
+// nothing to put in the first firmware page.
 TEST_F(UsbISPCtrlTest, WithoutAnImageTheFlashStepsRefuseAfterClearingTheProtection) {
-  OpenBootloader("", 0);
-  EXPECT_EQ(ctrl_.FlashPageErase(), -2);
-  const std::vector<std::pair<int, int>> cleared = {{0x0444, 0}, {0x044C, 0}, {0x0454, 0}};
-  EXPECT_EQ(ByteWrites(), cleared);
-  sim::trace::Clear();
-  EXPECT_EQ(ctrl_.FlashProgram(), -2);
-  EXPECT_EQ(ctrl_.FlashVerify(), -2);
-  EXPECT_TRUE(UsbRecords("ctrl").empty());
+  for (const std::size_t refused : {std::size_t{0}, std::size_t{0x17FF}, std::size_t{0x1800}}) {
+    SCOPED_TRACE(refused);
+    OpenBootloader("", 0);
+    if (refused != 0) {
+      WriteImage(refused, "");
+      testing::internal::CaptureStdout();
+      EXPECT_EQ(ctrl_.LoadFwFile(ImagePath16()), E_FAIL);
+      testing::internal::GetCapturedStdout();
+    }
+    EXPECT_EQ(ctrl_.FlashPageErase(), -2);
+    const std::vector<std::pair<int, int>> cleared = {{0x0444, 0}, {0x044C, 0}, {0x0454, 0}};
+    EXPECT_EQ(ByteWrites(), cleared);
+    sim::trace::Clear();
+    EXPECT_EQ(ctrl_.FlashProgram(), -2);
+    EXPECT_EQ(ctrl_.FlashVerify(), -2);
+    EXPECT_TRUE(UsbRecords("ctrl").empty());
+    ctrl_.CloseDevice(0);
+  }
 }
 
 TEST_F(UsbISPCtrlTest, ModeRegisterWithoutBootloaderBitsOnlyWarns) {
@@ -262,7 +274,7 @@ TEST_F(UsbISPCtrlTest, VerifyMismatchNamesAddressAndBytesInLowerCaseHex) {
   // A cell that keeps its content inside a page, at either end of one, and in
   // a last page shorter than 128 bytes.
   const std::pair<uint32_t, std::size_t> cases[] = {
-      {0x1A05, 0x2000}, {0x1A00, 0x2000}, {0x1A7F, 0x2000}, {0x2004, 0x2005}};
+      {0x1A05, 0x2000}, {0x1A00, 0x2000}, {0x1A7F, 0x2000}, {0x2004, 0x2005}, {0x1880, 0x1881}};
   for (const auto& [cell, imageSize] : cases) {
     std::ostringstream name;
     name << std::hex << "bad_cell = 0x" << cell << "\n";
@@ -297,9 +309,12 @@ TEST_F(UsbISPCtrlTest, LoadFwFileReadsWholeRegularFilesOnly) {
   EXPECT_EQ(ctrl_.imageSize(), 0u);
 }
 
-TEST_F(UsbISPCtrlTest, ImageMustReachTheFirmwareAreaAndFitTwentyFourBitAddresses) {
-  const std::pair<std::size_t, HRESULT> cases[] = {
-      {0x17FF, E_FAIL}, {0x1800, S_OK}, {UsbISPCtrl::kMaxImageSize, S_OK}, {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
+TEST_F(UsbISPCtrlTest, ImageMustReachPastTheBootAreaAndFitTwentyFourBitAddresses) {
+  const std::pair<std::size_t, HRESULT> cases[] = {{0x17FF, E_FAIL},
+                                                   {0x1800, E_FAIL},
+                                                   {0x1801, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize, S_OK},
+                                                   {UsbISPCtrl::kMaxImageSize + 1, E_FAIL}};
   for (const auto& [size, result] : cases) {
     WriteImage(size, "");
     testing::internal::CaptureStdout();

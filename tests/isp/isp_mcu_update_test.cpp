@@ -13,6 +13,7 @@
 #include "sim/clock.h"
 #include "sim/image_tag.h"
 #include "sim/mcu.h"
+#include "support/file_watch.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -181,6 +182,9 @@ TEST_F(McuUpdateTest, NoLoaderMeans35AttemptsAndProgressOne) {
   EXPECT_TRUE(TraceOf("hid", "open").empty());
 }
 
+// Refused before anything is read, the processor made or the port opened,
+// with a WARNING that names the file. Were an image taken all the same, the
+// loader would refuse its first packet: the update still ends.
 TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
   struct Case {
     const char* name;
@@ -188,25 +192,35 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     Bytes content;
     bool write;
     const char* problem;
+    uint64_t sparseSize = 0;  // made by truncation, not written
   };
   const Case cases[] = {
       {"missing", u"absent.bin", {}, false, " is missing"},
       {"empty", u"empty.bin", {}, true, " is empty"},
-      {"folder (no file name)", u"", {}, false, "/FW/ is a folder"},
+      {"folder (no file name)", u"", {}, false, " is a folder"},
+      {"one byte over 16 MiB", u"over.bin", {}, true, " holds 16777217 bytes, more than 16777216", 0x1000001},
+      {"3 GiB", u"huge.bin", {}, true, " holds 3221225472 bytes, more than 16777216", uint64_t{3} << 30},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.write) folder_.Write(text::ToUtf8(c.fileName), c.content);
+    if (c.write) {
+      const fs::path file = folder_.Write(text::ToUtf8(c.fileName), c.content);
+      if (c.sparseSize != 0) fs::resize_file(file, c.sparseSize);
+    }
     gMcuFileName = c.fileName;
     SetProgress(gMcuProgress, 0);
+    const test_support::FileWatch reads((folder_.path() / "FW").string(), IN_ACCESS);
     testlog::RecordsSince since;
-    EXPECT_FALSE(Run(kLoaderShown));
-    const auto errors = TextsAt(since, "ERROR");
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_TRUE(errors[0].ends_with(c.problem)) << errors[0];
+    EXPECT_FALSE(Run(std::string(kLoaderShown) + "[isp]\nfail_write = 7\n"));
+    EXPECT_EQ(reads.Count(), 0);
+    const std::string path = folder_.path().string() + "/FW/" + text::ToUtf8(c.fileName);
+    EXPECT_EQ(TextsAt(since, "WARNING"), std::vector<std::string>{"MCU image " + path + c.problem});
+    EXPECT_TRUE(TextsAt(since, "ERROR").empty());
+    EXPECT_TRUE(TextsAt(since, "INFO").empty());
     EXPECT_TRUE(TraceOf("hid").empty());
     EXPECT_EQ(GetProgress(gMcuProgress), 0);
     EXPECT_EQ(Aprom(16), Bytes(16, 0xFF));
+    if (c.write) fs::remove(folder_.path() / "FW" / text::ToUtf8(c.fileName));
   }
 }
 

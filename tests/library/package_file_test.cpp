@@ -1,15 +1,24 @@
 #include "platform/package_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "support/bad_files.h"
+#include "support/file_watch.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -80,6 +89,77 @@ TEST(PackageFile, WhatIsNoRegularFileIsNamedAsSuch) {
   // A path through a file is no file either.
   std::ofstream(scratch.path() + "/plain").close();
   EXPECT_EQ(platform::ReadPackageFile(scratch.path() + "/plain/below", {}).error, PackageFileError::kMissing);
+}
+
+// A FIFO, a terminal or a socket where a package file belongs, by name or
+// through a link: refused by its name, never opened (opening a device may act
+// on it).
+TEST(PackageFile, DeviceFifoOrSocketIsRefusedWithoutBeingOpened) {
+  test_support::ScratchFolder scratch;
+  const std::string folder = scratch.path();
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string terminalPath = ptsname(terminal);
+  const int socketFd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(socketFd, 0);
+
+  // Each makes the file at `path` and gives the file to watch for opening,
+  // or "" when the kind cannot be opened at all.
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string&)> make;
+  } cases[] = {
+      {"FIFO",
+       [](const std::string& path) {
+         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+         return path;
+       }},
+      {"link to a FIFO",
+       [&](const std::string& path) {
+         const std::string fifo = folder + "/elsewhere";
+         EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+         EXPECT_EQ(symlink(fifo.c_str(), path.c_str()), 0);
+         return fifo;
+       }},
+      {"link to a terminal",
+       [&](const std::string& path) {
+         EXPECT_EQ(symlink(terminalPath.c_str(), path.c_str()), 0);
+         return terminalPath;
+       }},
+      {"socket",
+       [&](const std::string& path) {
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         EXPECT_LT(path.size(), sizeof address.sun_path);
+         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+         EXPECT_EQ(bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+         return std::string();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder + "/image.bin";
+    const std::string watched = c.make(path);
+    std::optional<test_support::FileWatch> opens;
+    if (!watched.empty()) opens.emplace(watched, IN_OPEN);
+
+    EXPECT_EQ(platform::ReadPackageFile(path, {}).error, PackageFileError::kNotRegular);
+    EXPECT_EQ(platform::CheckPackageFile(path, {}).error, PackageFileError::kNotRegular);
+    if (opens) {
+      EXPECT_EQ(opens->Count(), 0);
+      // The watch sees an opening when there is one.
+      const int fd = open(watched.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+      EXPECT_GE(fd, 0);
+      close(fd);
+      EXPECT_EQ(opens->Count(), 1);
+    }
+    std::filesystem::remove(path);
+    std::filesystem::remove(folder + "/elsewhere");
+  }
+  close(socketFd);
+  close(terminal);
 }
 
 }  // namespace
