@@ -1,7 +1,8 @@
 // The device state: process-wide globals created when the library loads.
-// Only the four step percentages and the stage are shared between threads
-// (the update thread writes, the progress poller reads): they are relaxed
-// atomics. Everything else is used by one caller at a time.
+// The four step percentages and the stage are shared with the progress poller
+// (the update thread writes, the poller reads): they are relaxed atomics.
+// Everything else is used by one export at a time (exports.cpp); beside a
+// running update only exports that read what it does not rewrite run.
 #pragma once
 #include <atomic>
 #include <cstdint>

@@ -1,9 +1,10 @@
 // The exported C interface: each export forwards to its Run function of the
 // control layer, except the three that are kept only for old callers. Nothing
-// thrown below an export reaches the caller, a null buffer is refused, and
-// the calls that rewrite what a running update reads are refused meanwhile.
-#include <atomic>
+// thrown below an export reaches the caller, a null buffer is refused, the
+// calls that use the device state run one at a time, and those that rewrite
+// what a running update reads are refused meanwhile.
 #include <exception>
+#include <mutex>
 #include <source_location>
 #include <string>
 #include <string_view>
@@ -13,11 +14,12 @@
 
 namespace {
 
-// Who is in the device state right now: kUpdating while an update runs,
-// else the number of calls that rewrite the state (they may overlap, as
-// before, but never with an update).
-constexpr int kUpdating = -1;
-std::atomic<int> gStateUsers{0};
+// Held by each export that uses the device state for its whole call. An
+// update holds it only to set and clear gUpdating, so that no call ever
+// waits for an update: the queries run beside it (the update rewrites
+// nothing they read), the calls that rewrite what it reads are refused.
+std::mutex gStateMutex;
+bool gUpdating = false;  // guarded by gStateMutex
 
 // A record that names the export as its function. Without a logger it is
 // dropped: a failed log set-up may be what threw, and getBurningProgress
@@ -27,50 +29,7 @@ void Record(LogLevel level, const char* exportName, std::string_view text,
   if (logging::IsEnabled(level)) logging::RecordFor(level, exportName, where, std::string(exportName).append(text));
 }
 
-void RecordRefusal(const char* exportName, int users) {
-  Record(LogLevel::WARNING, exportName,
-         users == kUpdating ? " refused: an update is running" : " refused: another call is running");
-}
-
-// Holds the state for one call; `entered` is false when it was refused.
-class StateUse {
- public:
-  // A call that rewrites the device list, versions or paths.
-  static StateUse Writer(const char* exportName) {
-    int users = gStateUsers.load(std::memory_order_acquire);
-    do {
-      if (users == kUpdating) {
-        RecordRefusal(exportName, users);
-        return StateUse(false, false);
-      }
-    } while (!gStateUsers.compare_exchange_weak(users, users + 1, std::memory_order_acq_rel));
-    return StateUse(true, false);
-  }
-  // The update: alone in the state from start to end.
-  static StateUse Update(const char* exportName) {
-    int users = 0;
-    if (!gStateUsers.compare_exchange_strong(users, kUpdating, std::memory_order_acq_rel)) {
-      RecordRefusal(exportName, users);
-      return StateUse(false, true);
-    }
-    return StateUse(true, true);
-  }
-  ~StateUse() {
-    if (!entered_) return;
-    if (update_)
-      gStateUsers.store(0, std::memory_order_release);
-    else
-      gStateUsers.fetch_sub(1, std::memory_order_acq_rel);
-  }
-  StateUse(const StateUse&) = delete;
-  StateUse& operator=(const StateUse&) = delete;
-  bool entered() const { return entered_; }
-
- private:
-  StateUse(bool entered, bool update) : entered_(entered), update_(update) {}
-  bool entered_;
-  bool update_;
-};
+void RecordRefusal(const char* exportName) { Record(LogLevel::WARNING, exportName, " refused: an update is running"); }
 
 void RecordAbort(const char* exportName, const char* what) noexcept {
   try {
@@ -94,59 +53,94 @@ Result Guarded(const char* exportName, Result failure, Work work) noexcept {
   return failure;
 }
 
+// What a call does to the state a running update reads.
+enum class StateUse { kRead, kRewrite };
+
+// Runs `work` with the device state to itself, after any other such call has
+// ended; a rewrite is refused with `failure` while an update runs.
+template <typename Result, typename Work>
+Result WithState(const char* exportName, StateUse use, Result failure, Work work) noexcept {
+  return Guarded(exportName, failure, [&] {
+    const std::lock_guard lock(gStateMutex);
+    if (use == StateUse::kRewrite && gUpdating) {
+      RecordRefusal(exportName);
+      return failure;
+    }
+    return work();
+  });
+}
+
+// The update's mark in the state, from start to end. A second update is
+// refused; a call that runs when the update comes is waited for (it is short).
+class UpdateMark {
+ public:
+  explicit UpdateMark(const char* exportName) {
+    const std::lock_guard lock(gStateMutex);
+    if (gUpdating) {
+      RecordRefusal(exportName);
+      return;
+    }
+    gUpdating = set_ = true;
+  }
+  ~UpdateMark() {
+    if (!set_) return;
+    const std::lock_guard lock(gStateMutex);
+    gUpdating = false;
+  }
+  UpdateMark(const UpdateMark&) = delete;
+  UpdateMark& operator=(const UpdateMark&) = delete;
+  bool set() const { return set_; }
+
+ private:
+  bool set_ = false;
+};
+
 }  // namespace
 
 extern "C" {
 
 QVX_API bool closeDevice(void) {
-  return Guarded(__func__, false, [] { return closeDeviceRun(); });
+  return WithState(__func__, StateUse::kRead, false, [] { return closeDeviceRun(); });
 }
 
+// Lock-free: the poller runs beside the update and beside every other call.
 QVX_API int getBurningProgress(void) {
   return Guarded(__func__, 0, [] { return getBurningProgressRun(); });
 }
 
 QVX_API int getDeviceCount(void) {
-  return Guarded(__func__, 0, [] {
-    const StateUse use = StateUse::Writer("getDeviceCount");
-    return use.entered() ? getDeviceCountRun() : 0;
-  });
+  return WithState(__func__, StateUse::kRewrite, 0, [] { return getDeviceCountRun(); });
 }
 
 QVX_API bool getDeviceFullNameByIndex(int index, qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return Guarded(__func__, false, [&] { return getDeviceFullNameByIndexRun(index, out); });
+  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFullNameByIndexRun(index, out); });
 }
 
 QVX_API bool getDeviceFwVer(qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return Guarded(__func__, false, [&] { return getDeviceFwVerRun(out); });
+  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFwVerRun(out); });
 }
 
 QVX_API bool getDeviceFwVerIndex(int index, qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return Guarded(__func__, false, [&] { return getDeviceFwVerIndexRun(index, out); });
+  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFwVerIndexRun(index, out); });
 }
 
 QVX_API bool openDevice(uint32_t vendorId, uint32_t productId) {
-  return Guarded(__func__, false, [&] {
-    const StateUse use = StateUse::Writer("openDevice");
-    return use.entered() && openDeviceRun(static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId));
-  });
+  return WithState(__func__, StateUse::kRewrite, false,
+                   [&] { return openDeviceRun(static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId)); });
 }
 
 QVX_API bool setFirmwareFilePath(const qvx_char16_t* folder) {
   if (folder == nullptr) return false;
-  return Guarded(__func__, false, [&] {
-    const StateUse use = StateUse::Writer("setFirmwareFilePath");
-    return use.entered() && setFirmwareFilePathRun(folder);
-  });
+  return WithState(__func__, StateUse::kRewrite, false, [&] { return setFirmwareFilePathRun(folder); });
 }
 
 QVX_API bool startBurning(void) {
   return Guarded(__func__, false, [] {
-    const StateUse use = StateUse::Update("startBurning");
-    return use.entered() && startBurningRun();
+    const UpdateMark mark("startBurning");
+    return mark.set() && startBurningRun();
   });
 }
 

@@ -8,13 +8,16 @@
  * setFirmwareFilePath(<folder that holds FW/>), then startBurning on a worker
  * thread while another thread polls getBurningProgress.
  *
- * While startBurning runs, getBurningProgress, getDeviceFwVer,
- * getDeviceFwVerIndex and the three constant-false functions may be called
- * from other threads. startBurning, getDeviceCount, openDevice and
- * setFirmwareFilePath are refused meanwhile (false, or 0 from getDeviceCount;
- * a WARNING record in the log) and the running update goes on untouched;
- * startBurning is refused as well while one of those three runs. Other calls
- * must not overlap.
+ * Threads: every function may be called from any thread at any time. The
+ * library's own functions, but for getBurningProgress and the reserved ones,
+ * run one at a time: a call that comes while another one runs waits for it
+ * to end (startBurning too, before its update starts). No call waits for a
+ * running update: while startBurning runs, getDeviceCount, openDevice,
+ * setFirmwareFilePath and a second startBurning are refused (false, or 0 from
+ * getDeviceCount; a WARNING record in the log) and the update goes on
+ * untouched; getDeviceFwVer, getDeviceFwVerIndex, getDeviceFullNameByIndex
+ * and closeDevice answer beside it as ever. getBurningProgress takes no lock:
+ * it may poll beside any call.
  *
  * No exception thrown inside the library reaches the caller: the call ends
  * with false (0 for getDeviceCount and getBurningProgress) and an ERROR

@@ -1,19 +1,31 @@
-// The exported interface while an update runs: a second startBurning and the
-// calls that rewrite the device state are refused at once; the queries stay
-// open; the running update goes on untouched.
+// The exported interface from several threads. While an update runs, a
+// second startBurning and the calls that rewrite the device state are refused
+// at once, the queries stay open and the update goes on untouched; otherwise
+// overlapping calls run one after the other.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <latch>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "device_state.h"
 #include "library/log_records.h"
 #include "library/rtk_test_support.h"
 #include "qvxfwupdater.h"
 #include "sim/clock.h"
+#include "text.h"
 
 namespace {
 
@@ -62,6 +74,17 @@ void SetVersion(char16_t (&to)[kVersionUnits], std::u16string_view from) {
   std::copy(from.begin(), from.end(), to);
 }
 
+// What a test left in the device state, back to its value at load.
+void ForgetDeviceAndPackage() {
+  gFirmwareFolder.clear();
+  gFwFileName.clear();
+  for (std::u16string* version : {&gDeviceEneVersion, &gDeviceMcuVersion, &gDeviceFwVersion, &gDeviceRescueVersion})
+    version->clear();
+  for (auto* version : {&gIniEneVersion, &gIniMcuVersion, &gIniFwVersion, &gIniRescueVersion})
+    SetVersion(*version, u"");
+  SetProgress(gBurnStage, 0);
+}
+
 TEST(ExportsDuringAnUpdate, SecondStartAndStateWritersAreRefusedWhileTheFirstRunsOn) {
   rtk_test::ResetDevice("");
   ASSERT_EQ(getDeviceCount(), 1);
@@ -94,6 +117,11 @@ TEST(ExportsDuringAnUpdate, SecondStartAndStateWritersAreRefusedWhileTheFirstRun
     EXPECT_TRUE(getDeviceFwVer(version));
     EXPECT_EQ(std::u16string(version), u"1.0.0.5");
     EXPECT_TRUE(getDeviceFwVerIndex(3, version));
+    char16_t name[260] = {};
+    EXPECT_TRUE(getDeviceFullNameByIndex(0, name));
+    EXPECT_NE(name[0], u'\0');
+    EXPECT_FALSE(closeDevice());
+    EXPECT_EQ(since.Matching("Entry [closeDeviceRun]").size(), 1u);
     EXPECT_FALSE(stopBurning());
 
     const auto refused = since.Matching(" refused: an update is running");
@@ -116,36 +144,161 @@ TEST(ExportsDuringAnUpdate, SecondStartAndStateWritersAreRefusedWhileTheFirstRun
   EXPECT_EQ(getDeviceCount(), 1);
   EXPECT_TRUE(startBurning());
 
-  gFirmwareFolder.clear();
-  for (std::u16string* version : {&gDeviceEneVersion, &gDeviceMcuVersion, &gDeviceFwVersion, &gDeviceRescueVersion})
-    version->clear();
-  for (auto* version : {&gIniEneVersion, &gIniMcuVersion, &gIniFwVersion, &gIniRescueVersion})
-    SetVersion(*version, u"");
-  SetProgress(gBurnStage, 0);
+  ForgetDeviceAndPackage();
 }
 
-// The other way round: an update does not start while a call rewrites the
-// state it would read.
-TEST(ExportsDuringAnUpdate, UpdateIsRefusedWhileOpenDeviceRuns) {
-  rtk_test::ResetDevice("[rtk]\ncustomer_version_fails = 1\n");  // openDevice pauses before its retry
+// Whether thread `tid` of this process sleeps in the kernel (state S or D of
+// its stat line, after the name in parentheses); nullopt when unreadable.
+std::optional<bool> Sleeps(pid_t tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+  const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t nameEnd = stat.rfind(')');
+  if (nameEnd == std::string::npos || nameEnd + 2 >= stat.size()) return std::nullopt;
+  return stat[nameEnd + 2] == 'S' || stat[nameEnd + 2] == 'D';
+}
+
+// The other way round: an update that comes while a call rewrites the state it
+// would read waits for that call to end, then runs on what the call left.
+TEST(ExportsDuringAnUpdate, UpdateWaitsForARunningOpenDevice) {
+  // Every part at the versions below; openDevice pauses before its retry.
+  rtk_test::ResetDevice(
+      "[rtk]\ncustomer_version = 1.0.0.5\nrescue_version = 12\ncustomer_version_fails = 1\n"
+      "[ene]\nversion = 1,7,2,31\n[mcu]\nversion = 1,0,0,12\n");
   ASSERT_EQ(getDeviceCount(), 1);
+  SetVersion(gIniEneVersion, u"01.07.02.31");
+  SetVersion(gIniMcuVersion, u"01000012");
+  SetVersion(gIniFwVersion, u"1.0.0.5");
+  SetVersion(gIniRescueVersion, u"12");
+
+  testlog::RecordsSince since;
   bool opened = false;
+  bool updated = false;
+  std::atomic<pid_t> updateThread{0};
+  std::atomic<bool> updateReturned{false};
   std::thread open;
+  std::thread update;
   {
     PauseGate gate;
     open = std::thread([&] { opened = openDevice(0x3B6D, 0x0A19); });
-    gate.WaitUntilHeld();
-    testlog::RecordsSince since;
-    EXPECT_FALSE(startBurning());
-    EXPECT_EQ(since.Matching("\tstartBurning refused: another call is running").size(), 1u);
+    gate.WaitUntilHeld();  // openDevice is in its pause, its versions not yet read
+    update = std::thread([&] {
+      updateThread = gettid();
+      updated = startBurning();
+      updateReturned = true;
+    });
+    // The update must be seen waiting in the kernel, not merely be given time
+    // to get past the call.
+    for (;;) {
+      const pid_t tid = updateThread.load();
+      const std::optional<bool> sleeps = tid == 0 ? std::optional<bool>(false) : Sleeps(tid);
+      // Checked after the read: a thread that has gone has returned first.
+      if (updateReturned.load()) {
+        ADD_FAILURE() << "startBurning returned while openDevice ran";
+        break;
+      }
+      if (!sleeps) {
+        ADD_FAILURE() << "/proc/self/task cannot be read";
+        break;
+      }
+      if (*sleeps) break;
+      std::this_thread::yield();
+    }
     EXPECT_EQ(GetProgress(gBurnStage), 0);
   }
   open.join();
+  update.join();
   EXPECT_TRUE(opened);
-  gDeviceEneVersion.clear();
-  gDeviceMcuVersion.clear();
-  gDeviceFwVersion.clear();
-  gDeviceRescueVersion.clear();
+  // Nothing was due: the update compared the versions that openDevice read.
+  EXPECT_TRUE(updated);
+  EXPECT_EQ(since.Matching(" refused: ").size(), 0u);
+  EXPECT_EQ(since.Matching("Entry [startBurningRun]").size(), 1u);
+
+  ForgetDeviceAndPackage();
+}
+
+// Calls from many threads at once while no update runs: each call has the
+// device state to itself, so every package read is whole, the device list is
+// never rebuilt under a reader and the versions are never rewritten under one.
+TEST(ExportsFromManyThreads, OverlappingCallsKeepTheStateWhole) {
+  rtk_test::ResetDevice("");
+  ASSERT_EQ(getDeviceCount(), 1);
+  ASSERT_TRUE(openDevice(0x3B6D, 0x0A19));
+  const std::u16string deviceVersion = gDeviceFwVersion;
+  ASSERT_FALSE(deviceVersion.empty());
+  char16_t name[260] = {};
+  ASSERT_TRUE(getDeviceFullNameByIndex(0, name));
+  const std::u16string deviceName = name;
+
+  // Folders and versions of different lengths: each read reallocates what the
+  // one before left.
+  struct Package {
+    std::u16string folder;
+    std::string version;
+  };
+  testlog::ScratchFolder scratch;
+  std::vector<Package> packages;
+  for (const std::string version : {"1.0.0.6", "12.34.56.78-a-build-with-a-much-longer-version-text"}) {
+    const std::string folder = scratch.path() + "/package-" + std::to_string(version.size()) + "/";
+    std::filesystem::create_directories(folder + "FW");
+    std::ofstream(folder + "FW/ToolSetting.ini") << "[KT900]\nFW_VERSION=" << version << "\nFW_FileName=main.bin\n";
+    packages.push_back({text::FromUtf8(folder), version});
+  }
+
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 200;
+  constexpr int kPathThreads = 3;
+  std::latch start(kThreads);
+  std::atomic<int> wrong{0};
+  const auto expect = [&](bool ok) {
+    if (!ok) wrong.fetch_add(1);
+  };
+  std::vector<std::function<void(int round)>> calls;
+  for (int t = 0; t < kPathThreads; ++t)
+    calls.push_back([&, t](int round) {
+      expect(setFirmwareFilePath(packages[static_cast<std::size_t>(round + t) % packages.size()].folder.c_str()));
+    });
+  for (int t = 0; t < 2; ++t)
+    calls.push_back([&, t](int round) {
+      char16_t text[260] = {};
+      if ((round + t) % 2 == 0)
+        expect(getDeviceFwVer(text) && text == deviceVersion);
+      else
+        expect(getDeviceFullNameByIndex(0, text) && text == deviceName);
+    });
+  calls.push_back([&](int) { expect(getDeviceCount() == 1); });
+  calls.push_back([&](int) { expect(openDevice(0x3B6D, 0x0A19)); });
+  calls.push_back([&](int) { expect(getBurningProgress() == 0); });
+  ASSERT_EQ(calls.size(), static_cast<std::size_t>(kThreads));
+
+  testlog::RecordsSince since;
+  testing::internal::CaptureStdout();  // the package reads echo their keys
+  std::vector<std::thread> threads;
+  for (const auto& call : calls)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int round = 0; round < kRounds; ++round) call(round);
+    });
+  for (auto& thread : threads) thread.join();
+  testing::internal::GetCapturedStdout();
+
+  EXPECT_EQ(wrong.load(), 0);
+  const auto reads = since.Matching("UpdateFwVer->");
+  EXPECT_EQ(reads.size(), static_cast<std::size_t>(kPathThreads * kRounds));
+  for (const auto& record : reads) {
+    const bool whole = std::any_of(packages.begin(), packages.end(), [&](const Package& p) {
+      const std::string end = "\tUpdateFwVer-> " + p.version;
+      return record.size() >= end.size() && record.compare(record.size() - end.size(), end.size(), end) == 0;
+    });
+    EXPECT_TRUE(whole && record.find('\0') == std::string::npos) << record;
+  }
+  // The last read left one package's folder with that package's values.
+  const auto last =
+      std::find_if(packages.begin(), packages.end(), [](const Package& p) { return p.folder == gFirmwareFolder; });
+  ASSERT_NE(last, packages.end());
+  EXPECT_EQ(text::ToUtf8(gIniFwVersion), last->version);
+  EXPECT_EQ(gFwFileName, u"main.bin");
+
+  ForgetDeviceAndPackage();
 }
 
 }  // namespace
