@@ -75,19 +75,24 @@ class CountingFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   CountingFileSink(const CountingFileSink&) = delete;
   CountingFileSink& operator=(const CountingFileSink&) = delete;
 
-  // Blocks until `count` records have been written (or the guard expires).
-  void WaitForWritten(uint64_t count) {
+  // Blocks until `count` records have been written (true) or the guard expires.
+  bool WaitForWritten(uint64_t count) {
     std::unique_lock lock(countMutex_);
-    countChanged_.wait_for(lock, kFlushLimit, [&] { return written_ >= count; });
+    return countChanged_.wait_for(lock, kFlushLimit, [&] { return written_ >= count; });
   }
 
  protected:
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    spdlog::memory_buf_t line;
-    formatter_->format(msg, line);
-    // Written through at once: a record must survive a crash of the caller.
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    try {
+      spdlog::memory_buf_t line;
+      formatter_->format(msg, line);
+      // Written through at once: a record must survive a crash of the caller.
+      std::fwrite(line.data(), 1, line.size(), file_);
+      std::fflush(file_);
+    } catch (...) {
+      // No memory for its line: the record is dropped, and counted all the
+      // same so that Flush does not wait for it.
+    }
     {
       std::lock_guard lock(countMutex_);
       ++written_;
@@ -119,14 +124,22 @@ class Writer {
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
 
-  void Submit(LogLevel level, const std::string& record) {
+  // Throws when the record cannot be queued (no memory); it is not counted then.
+  void Submit(LogLevel level, std::string_view record) {
     submitted_.fetch_add(1, std::memory_order_acq_rel);
-    logger_->log(SpdlogLevel(level), "{}", record);
+    try {
+      // Queued as it is: no formatting, and a failure comes back here rather
+      // than to spdlog's error handler.
+      logger_->log(SpdlogLevel(level), spdlog::string_view_t(record.data(), record.size()));
+    } catch (...) {
+      submitted_.fetch_sub(1, std::memory_order_acq_rel);
+      throw;
+    }
   }
 
   // Records are queued in the order they are counted, so once as many have
   // been written as had been counted, every record handed over is written.
-  void Flush() { sink_->WaitForWritten(submitted_.load(std::memory_order_acquire)); }
+  bool Flush() { return sink_->WaitForWritten(submitted_.load(std::memory_order_acquire)); }
 
  private:
   std::shared_ptr<spdlog::details::thread_pool> pool_;
@@ -208,19 +221,26 @@ LogCapture::LogCapture(const char* file, int line, const char* prettyFunction, L
 
 LogCapture::~LogCapture() {
   Writer* writer = gWriter.load(std::memory_order_acquire);
-  if (writer == nullptr) return;
-  std::string record = LevelName(level_);
-  record += " [";
-  record += BaseName(file_);
-  record += "->";
-  record += FunctionName(prettyFunction_);
-  record += ':';
-  record += std::to_string(line_);
-  record += "]\t";
-  record += stream_.str();
-  writer->Submit(level_, record);
-  // A fatal record is on disk before the caller goes on.
-  if (level_ == LogLevel::FATAL) writer->Flush();
+  // A text that could not be streamed whole (no memory) is dropped, not
+  // written cut short.
+  if (writer == nullptr || stream_.fail()) return;
+  try {
+    std::string record = LevelName(level_);
+    record += " [";
+    record += BaseName(file_);
+    record += "->";
+    record += FunctionName(prettyFunction_);
+    record += ':';
+    record += std::to_string(line_);
+    record += "]\t";
+    record += stream_.view();
+    writer->Submit(level_, record);
+    // A fatal record is on disk before the caller goes on.
+    if (level_ == LogLevel::FATAL) writer->Flush();
+  } catch (...) {
+    // No memory to build or queue it: the record is dropped and the caller
+    // goes on (nothing may leave a destructor).
+  }
 }
 
 void RecordFor(LogLevel level, const char* function, const std::source_location& where, std::string_view text) {
@@ -281,6 +301,4 @@ LogManager::~LogManager() {
   logging::gWriter.compare_exchange_strong(mine, worker_->previous, std::memory_order_acq_rel);
 }
 
-void LogManager::Flush() {
-  if (worker_->writer) worker_->writer->Flush();
-}
+bool LogManager::Flush() { return worker_->writer == nullptr || worker_->writer->Flush(); }

@@ -4,7 +4,8 @@
 //
 // A statement at a disabled level builds no text. Every record carries the
 // time, the level name, the source file, the line and the function. Records
-// are written once a LogManager exists; statements before that are dropped.
+// are written once a LogManager exists; statements before that are dropped,
+// and so is a record that memory runs out for.
 #pragma once
 #include <memory>
 #include <source_location>
@@ -23,7 +24,8 @@ const char* LevelName(LogLevel level);
 // parameters: "startBurningRun", "ISPLdCMD::UpdateAPROM".
 std::string FunctionName(std::string_view prettyFunction);
 
-// Builds one record; the destructor hands it to the writer.
+// Builds one record; the destructor hands it to the writer, or drops it when
+// memory runs out (it never throws).
 class LogCapture {
  public:
   LogCapture(const char* file, int line, const char* prettyFunction, LogLevel level);
@@ -74,8 +76,9 @@ class LogManager {
   const std::string& folder() const { return folder_; }
   // Full path of this process's log file; empty when it could not be opened.
   const std::string& file() const { return file_; }
-  // Waits until every record handed over so far is in the file (for tests).
-  void Flush();
+  // Waits until every record handed over so far is in the file (for tests);
+  // false when the writer did not get there in time.
+  bool Flush();
 
  private:
   struct Worker;

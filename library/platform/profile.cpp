@@ -17,11 +17,12 @@ std::u16string_view Trim(std::u16string_view s) {
   return s;
 }
 
-std::u16string Lower(std::u16string_view s) {
-  std::u16string out(s);
-  for (auto& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
-  return out;
+char16_t Lower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; }
+
+// Names compare without regard to letter case.
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char16_t x, char16_t y) { return Lower(x) == Lower(y); });
 }
 
 std::u16string Decode(std::span<const uint8_t> bytes) {
@@ -46,40 +47,41 @@ std::u16string_view Unquote(std::u16string_view v) {
 
 ProfileFile ProfileFile::Parse(std::span<const uint8_t> bytes) {
   ProfileFile file;
-  const std::u16string text = Decode(bytes);
-  Group* current = nullptr;
+  file.text_ = Decode(bytes);
+  const std::u16string_view text = file.text_;
+  const auto span = [&](std::u16string_view part) {
+    return Span{static_cast<std::size_t>(part.data() - text.data()), part.size()};
+  };
   std::size_t pos = 0;
   while (pos < text.size()) {
-    const std::size_t end = text.find_first_of(u"\r\n", pos);
-    const std::u16string_view line =
-        Trim(std::u16string_view(text).substr(pos, end == std::u16string::npos ? std::u16string::npos : end - pos));
-    pos = end == std::u16string::npos ? text.size() : end + 1;
+    const std::size_t end = std::min(text.find_first_of(u"\r\n", pos), text.size());
+    const std::u16string_view line = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
     if (line.empty() || line.front() == u';') continue;
     if (line.front() == u'[') {
       const std::size_t close = line.rfind(u']');
       if (close == std::u16string_view::npos) continue;
-      const std::u16string name = Lower(Trim(line.substr(1, close - 1)));
-      auto it = std::find_if(file.groups_.begin(), file.groups_.end(), [&](const Group& g) { return g.name == name; });
-      // A repeated group adds nothing: its first occurrence is the one read.
-      current = it == file.groups_.end() ? &file.groups_.emplace_back(Group{name, {}}) : nullptr;
+      file.groups_.push_back(Group{span(Trim(line.substr(1, close - 1))), file.keys_.size(), file.keys_.size()});
       continue;
     }
     const std::size_t equals = line.find(u'=');
-    if (current == nullptr || equals == std::u16string_view::npos) continue;
-    current->keys.emplace_back(Lower(Trim(line.substr(0, equals))), std::u16string(Trim(line.substr(equals + 1))));
+    if (file.groups_.empty() || equals == std::u16string_view::npos) continue;
+    file.keys_.push_back(Key{span(Trim(line.substr(0, equals))), span(Trim(line.substr(equals + 1)))});
+    file.groups_.back().endKey = file.keys_.size();
   }
   return file;
 }
 
 std::optional<std::u16string> ProfileFile::Find(std::u16string_view group, std::u16string_view key) const {
-  const std::u16string g = Lower(Trim(group));
-  const std::u16string k = Lower(Trim(key));
-  for (const auto& candidate : groups_) {
-    if (candidate.name != g) continue;
-    for (const auto& [name, value] : candidate.keys)
-      if (name == k) return std::u16string(Unquote(value));
-    return std::nullopt;
-  }
+  group = Trim(group);
+  key = Trim(key);
+  // The first group of a name counts: a repeated one adds nothing.
+  const auto found =
+      std::find_if(groups_.begin(), groups_.end(), [&](const Group& g) { return SameName(View(g.name), group); });
+  if (found == groups_.end()) return std::nullopt;
+  // So does the first key of a name in it.
+  for (std::size_t i = found->firstKey; i < found->endKey; ++i)
+    if (SameName(View(keys_[i].name), key)) return std::u16string(Unquote(View(keys_[i].value)));
   return std::nullopt;
 }
 

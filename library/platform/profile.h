@@ -29,11 +29,27 @@ class ProfileFile {
   std::optional<std::u16string> Find(std::u16string_view group, std::u16string_view key) const;
 
  private:
-  struct Group {
-    std::u16string name;                                          // lower case
-    std::vector<std::pair<std::u16string, std::u16string>> keys;  // lower-case name, value
+  // A name or value: text_.substr(begin, size).
+  struct Span {
+    std::size_t begin = 0;
+    std::size_t size = 0;
   };
-  std::vector<Group> groups_;
+  struct Group {
+    Span name;
+    std::size_t firstKey = 0;  // its keys are keys_[firstKey, endKey)
+    std::size_t endKey = 0;
+  };
+  struct Key {
+    Span name;
+    Span value;
+  };
+  std::u16string_view View(Span span) const { return std::u16string_view(text_).substr(span.begin, span.size); }
+
+  // Parsed once, without a copy of any name or value: a file of many groups
+  // or keys costs time and memory in proportion to its size.
+  std::u16string text_;
+  std::vector<Group> groups_;  // every group line in file order
+  std::vector<Key> keys_;      // every key line below a group, in file order
 };
 
 // The value of `key` into `out` (`size` units, terminator included), or
