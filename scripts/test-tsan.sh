@@ -3,7 +3,9 @@
 # and builds from scratch in its own tree (build/tsan), runs CTest. A report
 # fails the test it came from (ThreadSanitizer's exit code). CI runs the
 # AddressSanitizer suite of scripts/test.sh; this run is made by hand before a
-# change to threads, locks or shared state lands.
+# change to threads, locks or shared state lands. Warnings show here but are
+# not errors (CI makes them errors in the same code): a warning does not stop
+# the race check.
 #
 # The update tool is left out: Debian's Qt 5 is not built with
 # ThreadSanitizer, and its futex-based QMutex is invisible to it, so QThread's

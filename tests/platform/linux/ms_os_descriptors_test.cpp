@@ -131,15 +131,10 @@ Bytes FunctionSubset(uint8_t firstInterface, const Bytes& features) {
   return Append(d, features);
 }
 
-Bytes CompatibleId() {
-  Bytes d;
-  Put16(d, 20);
-  Put16(d, 0x03);
-  const std::string id = "WINUSB\0\0";
-  d.insert(d.end(), id.begin(), id.end());
-  d.resize(20, 0);
-  return d;
-}
+// Length 20, type 3, the compatible ID "WINUSB" and an empty sub-compatible ID
+// (eight bytes each, zero-padded). Written out whole: GCC 12 at -O2 misjudges
+// an insert into the four-byte header as reading past its source.
+Bytes CompatibleId() { return {20, 0, 0x03, 0, 'W', 'I', 'N', 'U', 'S', 'B', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}; }
 
 Bytes DescriptorSet(const std::vector<Bytes>& parts) {
   Bytes body;
