@@ -57,14 +57,17 @@ DeviceCheck checkPackageAndDevice(const QString &applicationFolder, FirmwareUpda
 StartCheck::StartCheck(const QString &applicationFolder)
     : m_applicationFolder(applicationFolder),
       // The binding is made here, on the GUI thread, where the window keeps it.
-      m_updater(std::make_unique<FirmwareUpdater>()),
-      m_found([folder = m_applicationFolder, updater = m_updater.get()] {
-        return checkPackageAndDevice(folder, *updater);
-      }) {}
+      m_updater(std::make_unique<FirmwareUpdater>()) {
+#ifndef KT900_WITHOUT_START_CHECK
+  m_found.emplace(
+      [folder = m_applicationFolder, updater = m_updater.get()] { return checkPackageAndDevice(folder, *updater); });
+#endif
+}
 
 StartCheck::~StartCheck() = default;  // joins the helper thread
 
 StartCheck::Result StartCheck::take() {
-  DeviceCheck found = m_found.started() ? m_found.take() : checkPackageAndDevice(m_applicationFolder, *m_updater);
+  DeviceCheck found =
+      m_found && m_found->started() ? m_found->take() : checkPackageAndDevice(m_applicationFolder, *m_updater);
   return {std::move(m_updater), std::move(found)};
 }

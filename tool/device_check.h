@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "firmware_updater.h"
 #include "helper_thread.h"
@@ -49,7 +50,7 @@ class StartCheck {
  private:
   const QString m_applicationFolder;
   std::unique_ptr<FirmwareUpdater> m_updater;
-  HelperResult<DeviceCheck> m_found;
+  std::optional<HelperResult<DeviceCheck>> m_found;
 };
 
 #endif  // KT731N2_DEVICE_CHECK_H

@@ -4,6 +4,10 @@
 #include <sched.h>
 
 void keepOffCallersCpu(std::jthread &thread) {
+#ifdef KT900_WITHOUT_CPU_PLACEMENT
+  (void)thread;
+  return;
+#endif
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;

@@ -64,8 +64,10 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   // translation loads; each is joined on every way out of here, before the
   // application object goes.
   fonts.prepare(applicationFontFamilyFor(QLocale::system().name()));
+#ifndef KT900_WITHOUT_PICTURE_DECODING
   PictureDecoding windowPictureDecoding(windowPictures());
   PictureDecoding pagePictureDecoding(startPagePictures());
+#endif
 
   QLockFile lock(QDir::temp().absoluteFilePath(QLatin1String(kInstanceLockName)));
   if (!lock.tryLock(100)) {
@@ -90,10 +92,14 @@ int runTool(QApplication &app, FontWarmup &fonts) {
   fonts.waitForConfiguration();
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
+#ifndef KT900_WITHOUT_SEPARATOR_STYLE
   useSeparatorLineStyle();
+#endif
 
+#ifndef KT900_WITHOUT_PICTURE_DECODING
   windowPictureDecoding.provideToPixmapCache();
   pagePictureDecoding.provideToPixmapCache();
+#endif
   MainWindow window(nullptr, std::move(check));
   window.show();
   // Joined before the event loop; the window's first text has needed what

@@ -12,6 +12,10 @@
 #include <system_error>
 
 FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
+#ifdef KT900_WITHOUT_FONT_WARMUP
+  configured_.set_value();
+  return;
+#endif
   try {
     worker_ = startHelperThread([this, family = family_.get_future()]() mutable {
       (void)FcInit();
