@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures how long the update tool takes from exec to its first frame, side by
-# side with an empty Qt window of the same size (630 x 411) and with the builds
-# of the tool that each leave one start-up device out, on the offscreen
-# platform:
+# side with an empty Qt window of the same size (630 x 411) and with the tool
+# built without its start-up device (kt900_tool_without_picture_decoding), on
+# the offscreen platform:
 #   scripts/measure-startup.sh [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
 # startup_bench (tests/bench/startup_bench.cpp) starts every program once per
 # round, N rounds (60 by default), and prints the median time to the first

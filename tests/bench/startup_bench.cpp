@@ -13,7 +13,8 @@
 //   startup_bench [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
 //
 // NAME=PROGRAM adds another build of the tool. The builds made with the
-// benchmark (tool variants of tests/CMakeLists.txt) are always compared.
+// benchmark (KT900_TOOL_VARIANTS, set in tests/CMakeLists.txt) are always
+// compared.
 // See docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <poll.h>
