@@ -8,7 +8,7 @@ packages=(
   libhidapi-dev libusb-1.0-0-dev libudev-dev libspdlog-dev
   libgtest-dev libgmock-dev libbenchmark-dev valgrind
   umockdev libumockdev-dev
-  qtbase5-dev qttools5-dev-tools libfontconfig-dev
+  qtbase5-dev qttools5-dev-tools
   xvfb xauth x11-apps fonts-liberation fonts-noto-cjk
 )
 

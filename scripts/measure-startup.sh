@@ -1,17 +1,18 @@
 #!/usr/bin/env bash
 # Measures how long the update tool takes from exec to its first frame, side by
-# side with an empty Qt window of the same size (630 x 411), on the offscreen
-# platform:
-#   scripts/measure-startup.sh [benchmark options]
-# 1. startup_bench (tests/bench/startup_bench.cpp) alternates the two programs
-#    20 times and reports both mean times and their ratio;
-# 2. valgrind's callgrind counts the instructions each program executes up to
-#    its first frame, in all and on its GUI thread (the tool does part of its
-#    start on helper threads), and keeps the profiles for callgrind_annotate.
-# Both preload tests/bench/first_frame_hook.cpp, which ends a program at its
-# first painted frame. The tool starts from a folder laid out as installed:
-# the simulator build of the library beside it and a package for the
-# simulated KT900, so it opens on the upgrade-offer page.
+# side with an empty Qt window of the same size (630 x 411) and with the tool
+# built without its start-up device (kt900_tool_without_picture_decoding), on
+# the offscreen platform:
+#   scripts/measure-startup.sh [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
+# startup_bench (tests/bench/startup_bench.cpp) starts every program once per
+# round, N rounds (60 by default), and prints the median time to the first
+# frame of each, and how much later each other build of the tool shows it than
+# the tool. NAME=PROGRAM adds a build of the tool from elsewhere (another
+# checkout, for instance) to the comparison.
+# Every program is run with tests/bench/first_frame_hook.cpp preloaded, which
+# ends it at its first painted frame. Each tool starts from a folder laid out
+# as installed: the simulator build of the library beside it and a package for
+# the simulated KT900, so it opens on the upgrade-offer page.
 # The build folder is $KT900_BUILD_DIR, else build/release (Release).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -22,32 +23,5 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --target startup_bench --parallel 4 >/dev/null
 
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/tests/startup_bench" "$@"
-
-command -v valgrind >/dev/null || { echo "valgrind is missing (scripts/install-deps.sh): no instruction counts"; exit 1; }
-work="$(mktemp -d "${TMPDIR:-/tmp}/kt900-startup.XXXXXX")"
-mkdir -p "$work/tool/FW" "$work/tmp"
-cp "$build/tool/KT731N2FwUpdateTool" "$work/tool/"
-cp "$build/sim-lib/libqvxfwupdater.so" "$work/tool/"
-printf '[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=KT900_main.bin\n' >"$work/tool/FW/ToolSetting.ini"
-printf 'image' >"$work/tool/FW/KT900_main.bin"
-printf '[host]\nappdata = appdata\n' >"$work/tool/kt900-sim.ini"
-
-# Prints the instructions that `program` executes up to its first frame, in
-# all threads and then on its first (GUI) thread; one profile per thread.
-count() {
-  local name="$1" program="$2"
-  QT_QPA_PLATFORM=offscreen TMPDIR="$work/tmp" LD_PRELOAD="$build/tests/libkt900_first_frame_hook.so" \
-    valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file="$work/$name.callgrind" \
-    --log-file="$work/$name.valgrind" "$program" >/dev/null 2>&1 || true
-  rm -f "$work/tmp/"*.lock
-  grep -o 'Collected : [0-9]*' "$work/$name.valgrind" | grep -o '[0-9]*$'
-  grep -m1 '^summary:' "$work/$name.callgrind-01" | grep -o '[0-9]*$'
-}
-read -r -d '' bare bareGui < <(count bare "$build/tests/kt900_bare_window") || true
-read -r -d '' tool toolGui < <(count tool "$work/tool/KT731N2FwUpdateTool") || true
-printf 'instructions to the first frame: bare window %d M, tool %d M, ratio %.2f\n' \
-  $((bare / 1000000)) $((tool / 1000000)) "$(awk "BEGIN { print $tool / $bare }")"
-printf 'on the GUI thread: bare window %d M, tool %d M, ratio %.2f\n' \
-  $((bareGui / 1000000)) $((toolGui / 1000000)) "$(awk "BEGIN { print $toolGui / $bareGui }")"
-echo "profiles: $work/bare.callgrind-*, $work/tool.callgrind-* (callgrind_annotate; -01 is the GUI thread)"

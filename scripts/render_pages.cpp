@@ -18,7 +18,6 @@
 
 #include "mainwindow.h"
 #include "page_factory.h"
-#include "separator_line_style.h"
 #include "startup.h"
 
 namespace {
@@ -66,7 +65,6 @@ int main(int argc, char *argv[]) {
   }
   QCoreApplication::installTranslator(&translator);
   QApplication::setFont(applicationFontFor(QApplication::font(), localeName, 96));  // the same picture everywhere
-  useSeparatorLineStyle();
 
   QTemporaryDir folder;
   if (!folder.isValid() || !writeConfiguration(folder.path()) || !QDir().mkpath(outFolder)) {

@@ -11,8 +11,8 @@
 # ThreadSanitizer, and its futex-based QMutex is invisible to it, so QThread's
 # own hand-over (QWaitCondition) and Qt's thread pool show as races that are
 # none. The tool's own threading is one QThread with a queued signal, and
-# start-up helper threads that hand their results over through std::future
-# and are joined (tool/helper_thread.h). The library below it, where the
+# start-up helper threads that hand their decoded pictures over through
+# std::future (tool/picture_decoding.h). The library below it, where the
 # update thread, the progress poller, the SDK's progress thread, the ISP
 # worker and the log writer meet, is checked whole.
 set -euo pipefail

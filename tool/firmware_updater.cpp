@@ -27,8 +27,6 @@ FirmwareUpdater::~FirmwareUpdater() {
   wait();
 }
 
-QString FirmwareUpdater::libraryFileIn(const QString &folder) { return folder + QStringLiteral("/libqvxfwupdater"); }
-
 bool FirmwareUpdater::loadLibrary(const QString &fileName) {
   if (fileName.isEmpty()) return false;
   m_library.setFileName(fileName);

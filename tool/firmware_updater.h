@@ -15,10 +15,6 @@ class FirmwareUpdater : public QThread {
   explicit FirmwareUpdater(QObject *parent = nullptr);
   ~FirmwareUpdater() override;
 
-  // The library's file name in `folder`, the platform's suffix left to
-  // QLibrary: the tool loads it from its own folder.
-  static QString libraryFileIn(const QString &folder);
-
   // Sets the library's file name and loads it; an empty name returns false
   // and keeps the earlier name.
   bool loadLibrary(const QString &fileName);

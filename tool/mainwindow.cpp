@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QStringList>
 #include <QVBoxLayout>
@@ -10,10 +11,15 @@
 #include <array>
 
 #include "page_factory.h"
+#include "tool_setting.h"
 #include "ui_mainwindow.h"
 
 namespace {
 
+constexpr int kDeviceVendorId = 0x3B6D;
+constexpr int kDeviceProductId = 0x0A19;
+// Loaded from the program's own folder; QLibrary adds the platform's suffix.
+constexpr char kLibraryBaseName[] = "/libqvxfwupdater";
 constexpr int kVersionBufferUnits = 260;
 
 // Field `index` of a dotted version; missing or not decimal counts as 0.
@@ -29,23 +35,19 @@ int versionField(const QStringList &fields, int index) {
 MainWindow::MainWindow(QWidget *parent) : MainWindow(parent, QCoreApplication::applicationDirPath()) {}
 
 MainWindow::MainWindow(QWidget *parent, const QString &applicationFolder)
-    : MainWindow(parent, StartCheck(applicationFolder)) {}
-
-MainWindow::MainWindow(QWidget *parent, StartCheck &&check)
-    : QMainWindow(parent), m_appFolder(check.applicationFolder()), ui(new Ui_MainWindow) {
+    : QMainWindow(parent), m_appFolder(applicationFolder), ui(new Ui_MainWindow) {
   ui->setupUi(this);
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   m_layoutContent = ui->layoutContent;
-  StartCheck::Result started = check.take();
-  m_updater = std::move(started.updater);
-  adopt(started.found);
+  checkToolSetting();
+  probeDevice();
   showVersionPage();
   ui->labelTitle->installEventFilter(this);
-  connect(m_updater.get(), &FirmwareUpdater::updateFinished, this, &MainWindow::onUpdateFinished);
+  connect(&m_updater, &FirmwareUpdater::updateFinished, this, &MainWindow::onUpdateFinished);
 }
 
 MainWindow::~MainWindow() {
-  if (m_updater) m_updater->wait();  // the running update cannot be interrupted
+  m_updater.wait();  // the running update cannot be interrupted
   delete ui;
 }
 
@@ -59,16 +61,49 @@ qint64 MainWindow::versionValue(const QString &version) {
 // No page is shown from here: every caller chooses it next with
 // showVersionPage, which shows the no-device page unless m_packageReady, so a
 // page made here would be thrown away unseen.
-void MainWindow::adopt(const DeviceCheck &check) {
-  if (check.settingRead) {
-    m_IniFW_VERSION = check.iniFwVersion;
-    m_binPath = check.binPath;
+void MainWindow::checkToolSetting() {
+  m_packageReady = false;
+  m_iniPath = m_appFolder + QStringLiteral("/FW/ToolSetting.ini");
+  const std::optional<ToolSetting> setting = readToolSetting(m_iniPath);
+  if (!setting) {
+    qDebug() << "\nCheck ToolSetting INI File ERROR!";
+    return;
   }
-  m_packageReady = check.packageReady;
-  m_deviceFound = check.deviceFound;
+  qDebug() << "Check ToolSetting INI File PASS";
+  m_IniFW_VERSION = setting->fwVersion;
+  qDebug() << "IniFW_VERSION:" << m_IniFW_VERSION << "FW_BinName->" << setting->fwFileName;
+  m_binPath = m_appFolder + QLatin1Char('/');
+  qDebug() << "m_binPath->" << m_binPath;
+  const QString firmwarePath = m_appFolder + QStringLiteral("/FW/") + setting->fwFileName;
+
+  const bool libraryLoaded = m_updater.loadLibrary(m_appFolder + QLatin1String(kLibraryBaseName));
+  qDebug() << (libraryLoaded ? "DLL load is OK!" : "[ERROR] DLL load fail!");
+  const bool firmwareFound = QFileInfo(firmwarePath).isFile();
+  qDebug() << (firmwareFound ? "Firmware File is OK!" : "[ERROR] Firmware File is fail!");
+  m_packageReady = libraryLoaded && firmwareFound;
 }
 
-void MainWindow::detectDevice() { adopt(checkPackageAndDevice(m_appFolder, *m_updater)); }
+// Without a package the device is probed all the same, through whatever
+// library is loaded (none at first: then nothing is found).
+void MainWindow::probeDevice() {
+  const int count = m_updater.getDeviceCount();
+  qDebug() << "qvx openDevice in, chk=" << count << "\n";
+  if (count <= 0) {
+    qDebug() << "qvx camInitID(0x3B6D, 0x0A19)=0";
+    m_deviceFound = false;
+  } else if (m_updater.openDevice(kDeviceVendorId, kDeviceProductId)) {
+    qDebug() << "qvx Device(0x3B6D, 0x0A19) is found, init function pointer.\r\n";
+    m_deviceFound = true;
+  } else {
+    qDebug() << "qvx Device(0x3B6D, 0x0A19) is NOT found.\r\n";
+    m_deviceFound = false;
+  }
+}
+
+void MainWindow::detectDevice() {
+  checkToolSetting();
+  probeDevice();
+}
 
 bool MainWindow::isDeviceFound() const { return m_deviceFound; }
 
@@ -81,7 +116,7 @@ QString MainWindow::getDeviceFwVersion() {
   qDebug() << "get DeviceCurrent Firmware Version!";
   if (!m_deviceFound) return QStringLiteral("0.0.0.0");
   std::array<char16_t, kVersionBufferUnits> buffer{};
-  m_updater->getDeviceFwVer(buffer.data());
+  m_updater.getDeviceFwVer(buffer.data());
   // Up to the first zero, never past the buffer even if the library wrote none.
   const auto end = std::find(buffer.begin(), buffer.end(), u'\0');
   m_deviceFwVersion = QString::fromUtf16(buffer.data(), static_cast<int>(end - buffer.begin()));
@@ -142,7 +177,7 @@ void MainWindow::removeWidget() {
 }
 
 void MainWindow::UpdateFirmware() {
-  if (m_updater->isRunning()) return;
+  if (m_updater.isRunning()) return;
   removeWidget();
   ui->btnCloseApp->hide();
   WidgetUpgrading *page = page_factory::upgradingPage(this, m_isDowngrade);
@@ -151,8 +186,8 @@ void MainWindow::UpdateFirmware() {
   page->show();
   qDebug() << "qvx MainWindow::UpdateFirmware!-->Start Burn";
   qDebug() << "qvx firmwarePath->" << m_binPath;
-  m_updater->setFirmwareFilePath(m_binPath);
-  m_updater->start(QThread::InheritPriority);
+  m_updater.setFirmwareFilePath(m_binPath);
+  m_updater.start(QThread::InheritPriority);
   connect(&m_progressTimer, &QTimer::timeout, this, &MainWindow::onProgressUpdate, Qt::UniqueConnection);
   m_progressTimer.start(0);
 }
@@ -164,7 +199,7 @@ void MainWindow::onProgressUpdate() {
     m_progressTimer.stop();
     return;
   }
-  m_upgradingPage->onBurnProgressRefresh(m_updater->getBurningProgress());
+  m_upgradingPage->onBurnProgressRefresh(m_updater.getBurningProgress());
 }
 
 void MainWindow::onUpdateFinished(bool ErrCheck) {
@@ -182,7 +217,7 @@ void MainWindow::on_btnCloseApp_clicked() { close(); }
 
 void MainWindow::closeEvent(QCloseEvent *event) {
   // The update cannot be interrupted: the window stays until it has ended.
-  if (m_updater->isRunning()) {
+  if (m_updater.isRunning()) {
     event->ignore();
     return;
   }

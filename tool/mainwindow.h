@@ -25,9 +25,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <memory>
-
-#include "device_check.h"
 #include "firmware_updater.h"
 
 QT_BEGIN_NAMESPACE
@@ -44,9 +41,6 @@ class MainWindow : public QMainWindow {
   // As above, with the folder that holds FW/ and the library given instead of
   // the program's own folder (tests and the screenshot renderer).
   MainWindow(QWidget *parent, const QString &applicationFolder);
-  // The tool's start: the package check and the device probe were begun
-  // before the window, in `check`, and are taken up once the form is built.
-  MainWindow(QWidget *parent, StartCheck &&check);
   ~MainWindow() override;
 
   // --- Operations the pages call -------------------------------------------
@@ -86,8 +80,9 @@ class MainWindow : public QMainWindow {
  private:
   friend class MainWindowTest;
 
-  // Takes up what the package check and the device probe found.
-  void adopt(const DeviceCheck &check);
+  // Reads ToolSetting.ini, loads the library and looks for the firmware file.
+  void checkToolSetting();
+  void probeDevice();
   QString getDeviceFwVersion();
   // Replaces the shown page by the one `makePage` builds.
   template <typename Page>
@@ -96,6 +91,7 @@ class MainWindow : public QMainWindow {
   const QString m_appFolder;
   // The progress page of the running update; null once it has been replaced.
   QPointer<WidgetUpgrading> m_upgradingPage;
+  QString m_iniPath;
   QString m_IniFW_VERSION;
   QString m_binPath;
   QString m_deviceFwVersion = QStringLiteral("0.0.0.0");
@@ -108,7 +104,7 @@ class MainWindow : public QMainWindow {
   bool m_isDowngrade = false;
   QPoint m_dragStart;
   bool m_dragging = false;
-  std::unique_ptr<FirmwareUpdater> m_updater;
+  FirmwareUpdater m_updater;
   QTimer m_progressTimer;
 };
 

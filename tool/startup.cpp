@@ -9,10 +9,8 @@
 #include <QTranslator>
 #include <iterator>
 
-#include "device_check.h"
 #include "mainwindow.h"
-#include "separator_line_style.h"
-#include "startup_warmup.h"
+#include "picture_decoding.h"
 
 namespace {
 
@@ -58,12 +56,9 @@ QFont applicationFontFor(const QFont &base, const QString &localeName, int logic
   return font;
 }
 
-int runTool(QApplication &app, FontWarmup &fonts) {
-  // The font database and the application font's family are prepared, and
-  // the pictures decoded, on helper threads while the lock is taken and the
-  // translation loads; each is joined on every way out of here, before the
-  // application object goes.
-  fonts.prepare(applicationFontFamilyFor(QLocale::system().name()));
+int runTool(QApplication &app) {
+  // The pictures of the first frame decode on helper threads while the lock
+  // is taken, the translation loads and the font is set.
   PictureDecoding windowPictureDecoding(windowPictures());
   PictureDecoding pagePictureDecoding(startPagePictures());
 
@@ -75,29 +70,19 @@ int runTool(QApplication &app, FontWarmup &fonts) {
         QStringLiteral("The application is already running.\nAllowed to run only one instance of the application."));
     box->exec();
     delete box;
-    fonts.finish();
     return 1;
   }
-  // Only once the lock is held: the package check and the device probe, on
-  // a helper thread while the translation, the font and the window's form
-  // are made.
-  StartCheck check(QCoreApplication::applicationDirPath());
 
   QTranslator translator;
   (void)translator.load(translationFileForLocale(), QString(), QString(), QString());
   QCoreApplication::installTranslator(&translator);
 
-  fonts.waitForConfiguration();
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
-  useSeparatorLineStyle();
 
   windowPictureDecoding.provideToPixmapCache();
   pagePictureDecoding.provideToPixmapCache();
-  MainWindow window(nullptr, std::move(check));
+  MainWindow window;
   window.show();
-  // Joined before the event loop; the window's first text has needed what
-  // it prepared by now.
-  fonts.finish();
   return app.exec();
 }

@@ -1,12 +1,11 @@
 // Start-up of the tool: single instance, translation by system locale,
-// application font and style, the main window and the event loop.
+// application font, the main window and the event loop.
 #ifndef KT731N2_STARTUP_H
 #define KT731N2_STARTUP_H
 
 #include <QFont>
 #include <QString>
 
-class FontWarmup;
 class QApplication;
 
 // Name of the single-instance lock file in the temporary folder.
@@ -24,8 +23,7 @@ QString applicationFontFamilyFor(const QString &localeName);
 QFont applicationFontFor(const QFont &base, const QString &localeName, int logicalDpiX);
 
 // Everything after the application object is made; returns the exit code
-// (1 when another instance runs). `fonts` is waited for before the first font
-// is resolved, and finished before this returns.
-int runTool(QApplication &app, FontWarmup &fonts);
+// (1 when another instance runs).
+int runTool(QApplication &app);
 
 #endif  // KT731N2_STARTUP_H

@@ -1,14 +1,21 @@
 // How long the update tool takes from exec to its first frame on the screen,
-// side by side with an empty Qt window of the same size: each iteration starts
-// the empty window, then the tool, on the offscreen platform. A preloaded hook
-// (first_frame_hook.cpp) notes the time of the first painted frame and ends
-// the program there.
+// side by side with an empty Qt window of the same size and with builds of
+// the tool that leave a start-up device out. Each round starts every program
+// once, in an order that moves on by one program per round, on the offscreen
+// platform; a preloaded hook (first_frame_hook.cpp) notes the time of the
+// first painted frame and ends the program there. The figures are medians
+// over the rounds.
 //
-// The tool starts as a user starts it: from a folder of its own with the
+// Each tool starts as a user starts it: from a folder of its own with the
 // simulator build of the library beside it and a package (FW_VERSION 1.0.0.5)
 // for the simulated KT900 (1.0.0.1), so it opens on the upgrade-offer page.
 //
-//   startup_bench [--benchmark_repetitions=N]    (see docs/performance.md)
+//   startup_bench [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
+//
+// NAME=PROGRAM adds another build of the tool. The builds made with the
+// benchmark (KT900_TOOL_VARIANTS, set in tests/CMakeLists.txt) are always
+// compared.
+// See docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -19,12 +26,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 extern char **environ;
@@ -34,6 +44,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFrameTimeoutMs = 30000;
+constexpr int kDefaultRounds = 60;
+constexpr std::string_view kRoundsOption = "--rounds=";
 
 int64_t MonotonicNs() {
   timespec now{};
@@ -41,23 +53,15 @@ int64_t MonotonicNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// The tool's folder as installed, below a scratch folder removed at exit; its
-// temporary folder (the single-instance lock) lies inside it too.
+// A scratch folder removed at exit; the programs' temporary folder (the
+// single-instance lock) lies inside it.
 class Workspace {
  public:
   Workspace() {
     std::string pattern = (fs::temp_directory_path() / "kt900-startup-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no scratch folder");
     root_ = pattern;
-    fs::create_directories(root_ / "FW");
-    fs::create_directories(root_ / "tmp");
-    // A copy, not a link: the tool looks for its library and package beside
-    // its own resolved path.
-    fs::copy_file(KT900_TOOL_PROGRAM, Tool());
-    fs::copy_file(KT900_SIM_LIB, root_ / "libqvxfwupdater.so");
-    std::ofstream(root_ / "FW" / "ToolSetting.ini") << "[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=KT900_main.bin\n";
-    std::ofstream(root_ / "FW" / "KT900_main.bin") << "image";
-    std::ofstream(root_ / "kt900-sim.ini") << "[host]\nappdata = appdata\n";
+    fs::create_directories(Temp());
   }
   ~Workspace() {
     std::error_code ignored;
@@ -66,7 +70,18 @@ class Workspace {
   Workspace(const Workspace &) = delete;
   Workspace &operator=(const Workspace &) = delete;
 
-  fs::path Tool() const { return root_ / "KT731N2FwUpdateTool"; }
+  // The tool's folder as installed, named `name`. A copy, not a link: the
+  // tool looks for its library and package beside its own resolved path.
+  fs::path InstallTool(const std::string &name, const fs::path &program) const {
+    const fs::path folder = root_ / "tools" / name;
+    fs::create_directories(folder / "FW");
+    fs::copy_file(program, folder / "KT731N2FwUpdateTool");
+    fs::copy_file(KT900_SIM_LIB, folder / "libqvxfwupdater.so");
+    std::ofstream(folder / "FW" / "ToolSetting.ini") << "[KT900]\nFW_VERSION=1.0.0.5\nFW_FileName=KT900_main.bin\n";
+    std::ofstream(folder / "FW" / "KT900_main.bin") << "image";
+    std::ofstream(folder / "kt900-sim.ini") << "[host]\nappdata = appdata\n";
+    return folder / "KT731N2FwUpdateTool";
+  }
   fs::path Temp() const { return root_ / "tmp"; }
 
  private:
@@ -128,36 +143,119 @@ std::optional<int64_t> TimeToFirstFrame(const fs::path &program, const fs::path 
   return std::stoll(text) - start;
 }
 
-// Alternates the empty window and the tool, so that both meet the same state
-// of the machine; the time reported is the tool's.
-void BM_ToolStartupAgainstBareWindow(benchmark::State &state) {
-  static const Workspace workspace;
-  // Once each beforehand, so that neither pays for loading the files from disk.
-  (void)TimeToFirstFrame(KT900_BARE_WINDOW, workspace.Temp());
-  (void)TimeToFirstFrame(workspace.Tool(), workspace.Temp());
+struct Program {
+  std::string name;
+  fs::path path;
+  std::vector<double> ms;  // one time per round
+};
 
-  int64_t bareNs = 0;
-  int64_t toolNs = 0;
-  for (auto _ : state) {
-    const auto bare = TimeToFirstFrame(KT900_BARE_WINDOW, workspace.Temp());
-    const auto tool = TimeToFirstFrame(workspace.Tool(), workspace.Temp());
-    if (!bare || !tool) {
-      state.SkipWithError("a program showed no frame");
-      break;
-    }
-    bareNs += *bare;
-    toolNs += *tool;
-    state.SetIterationTime(static_cast<double>(*tool) / 1e9);
-  }
-  if (bareNs == 0) return;
-  const auto ms = [&](int64_t ns) { return static_cast<double>(ns) / 1e6 / static_cast<double>(state.iterations()); };
-  state.counters["bare_ms"] = ms(bareNs);
-  state.counters["tool_ms"] = ms(toolNs);
-  state.counters["ratio"] = static_cast<double>(toolNs) / static_cast<double>(bareNs);
+double Percentile(std::vector<double> values, double fraction) {
+  std::sort(values.begin(), values.end());
+  const double at = fraction * static_cast<double>(values.size() - 1);
+  const auto below = static_cast<size_t>(at);
+  const size_t above = std::min(below + 1, values.size() - 1);
+  return values[below] + (values[above] - values[below]) * (at - static_cast<double>(below));
 }
 
-BENCHMARK(BM_ToolStartupAgainstBareWindow)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+double Median(const std::vector<double> &values) { return Percentile(values, 0.5); }
+
+// The tool builds made with the benchmark: "name=path,name=path".
+std::vector<std::pair<std::string, std::string>> BuiltVariants() {
+  std::vector<std::pair<std::string, std::string>> variants;
+  const std::string list = KT900_TOOL_VARIANTS;
+  size_t begin = 0;
+  while (begin < list.size()) {
+    size_t end = list.find(',', begin);
+    if (end == std::string::npos) end = list.size();
+    const std::string entry = list.substr(begin, end - begin);
+    const size_t equals = entry.find('=');
+    if (equals != std::string::npos) variants.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
+    begin = end + 1;
+  }
+  return variants;
+}
+
+std::vector<Program> gPrograms;  // [0] the empty window, [1] the tool
+int gRounds = kDefaultRounds;
+
+void BM_FirstFrame(benchmark::State &state) {
+  static const Workspace workspace;
+  static bool installed = false;
+  if (!installed) {
+    for (size_t i = 1; i < gPrograms.size(); ++i)
+      gPrograms[i].path = workspace.InstallTool(gPrograms[i].name, gPrograms[i].path);
+    installed = true;
+  }
+  // Once each beforehand, so that none pays for loading its files from disk.
+  for (Program &program : gPrograms) {
+    program.ms.clear();
+    (void)TimeToFirstFrame(program.path, workspace.Temp());
+  }
+
+  size_t round = 0;
+  for (auto _ : state) {
+    double toolMs = 0;
+    for (size_t k = 0; k < gPrograms.size(); ++k) {
+      Program &program = gPrograms[(round + k) % gPrograms.size()];
+      const auto ns = TimeToFirstFrame(program.path, workspace.Temp());
+      if (!ns) {
+        state.SkipWithError(("no frame from " + program.name).c_str());
+        return;
+      }
+      program.ms.push_back(static_cast<double>(*ns) / 1e6);
+      if (&program == &gPrograms[1]) toolMs = program.ms.back();
+    }
+    state.SetIterationTime(toolMs / 1e3);
+    ++round;
+  }
+  for (const Program &program : gPrograms) state.counters[program.name + "_ms"] = Median(program.ms);
+}
+
+// The medians, and for each other build of the tool how much later (+) or
+// sooner (-) its median frame comes than the tool's.
+void PrintTable() {
+  if (gPrograms[1].ms.empty()) return;
+  const double tool = Median(gPrograms[1].ms);
+  std::printf("\nfirst frame after exec, %zu rounds (ms)\n", gPrograms[1].ms.size());
+  std::printf("%-28s %8s %8s %8s %10s\n", "program", "median", "p25", "p75", "vs tool");
+  for (size_t i = 0; i < gPrograms.size(); ++i) {
+    const Program &program = gPrograms[i];
+    const double median = Median(program.ms);
+    std::printf("%-28s %8.2f %8.2f %8.2f", program.name.c_str(), median, Percentile(program.ms, 0.25),
+                Percentile(program.ms, 0.75));
+    if (i > 1) std::printf(" %+10.2f", median - tool);
+    std::printf("\n");
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+  gPrograms.push_back({"empty_window", KT900_BARE_WINDOW, {}});
+  gPrograms.push_back({"tool", KT900_TOOL_PROGRAM, {}});
+  for (const auto &[name, path] : BuiltVariants()) gPrograms.push_back({name, path, {}});
+
+  // Our own arguments first; the rest goes to the benchmark library.
+  std::vector<char *> rest = {argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    const size_t equals = arg.find('=');
+    if (arg.starts_with(kRoundsOption)) {
+      gRounds = std::max(1, std::atoi(argv[i] + kRoundsOption.size()));
+    } else if (!arg.starts_with("-") && equals != std::string_view::npos) {
+      gPrograms.push_back({std::string(arg.substr(0, equals)), fs::path(arg.substr(equals + 1)), {}});
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  int restCount = static_cast<int>(rest.size());
+  benchmark::Initialize(&restCount, rest.data());
+  benchmark::RegisterBenchmark("BM_FirstFrame", BM_FirstFrame)
+      ->Iterations(gRounds)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintTable();
+  return 0;
+}

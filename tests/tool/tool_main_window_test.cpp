@@ -131,7 +131,7 @@ class MainWindowTest : public QObject {
  private:
   static bool isDowngrade(const MainWindow &window) { return window.m_isDowngrade; }
   static void finishWorker(MainWindow &window) {
-    window.m_updater->wait();
+    window.m_updater.wait();
     pumpEvents();
   }
   static bool pollRunning(const MainWindow &window) { return window.m_progressTimer.isActive(); }

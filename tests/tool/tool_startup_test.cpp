@@ -1,23 +1,15 @@
-// Start-up: translation by locale name, the application font, and the
-// single-instance lock.
+// Start-up: translation by locale name, the application font, the
+// single-instance lock, and the pictures decoded for the first frame.
 #include <QApplication>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPixmapCache>
 #include <QTimer>
 #include <QtTest>
 
-#include <pthread.h>
-#include <sched.h>
-
-#include <future>
-
-#include "helper_thread.h"
 #include "mainwindow.h"
+#include "picture_decoding.h"
 #include "startup.h"
-#include "startup_warmup.h"
 
 class ToolStartupTest : public QObject {
   Q_OBJECT
@@ -36,10 +28,6 @@ class ToolStartupTest : public QObject {
   void decodedPicturesAreTheOnesTheFormsLoad();
   void missingPictureIsLeftToTheForms();
   void windowLooksTheSameWithDecodedPictures();
-  void fontWarmupEndsOnEveryPath_data();
-  void fontWarmupEndsOnEveryPath();
-  void helperThreadLeavesTheCallersCpu_data();
-  void helperThreadLeavesTheCallersCpu();
 
  private:
   QTemporaryDir m_temp;  // the lock file goes here, not into the real temp folder
@@ -143,8 +131,7 @@ void ToolStartupTest::secondInstanceIsRefused() {
     shownIcon = box->icon();
     box->accept();
   });
-  FontWarmup fonts;
-  QCOMPARE(runTool(*qApp, fonts), 1);
+  QCOMPARE(runTool(*qApp), 1);
   QCOMPARE(shownIcon, QMessageBox::Warning);
   QCOMPARE(shownText, QStringLiteral("The application is already running.\n"
                                      "Allowed to run only one instance of the application."));
@@ -168,8 +155,7 @@ void ToolStartupTest::firstInstanceHoldsTheLockUntilItEnds() {
       }
     }
   });
-  FontWarmup fonts;
-  QCOMPARE(runTool(*qApp, fonts), 0);
+  QCOMPARE(runTool(*qApp), 0);
   QVERIFY(windowShown);
   QVERIFY(lockedWhileRunning);
   QVERIFY(!QFile::exists(lockPath));  // released when the tool ended
@@ -221,88 +207,6 @@ void ToolStartupTest::windowLooksTheSameWithDecodedPictures() {
   QVERIFY(pageDecoding.provideToPixmapCache() > 0);
   QCOMPARE(grabWindow(), decodedByTheForms);
   QPixmapCache::clear();
-}
-
-void ToolStartupTest::fontWarmupEndsOnEveryPath_data() {
-  QTest::addColumn<int>("fontsHanded");
-  QTest::addColumn<int>("finishes");
-  QTest::newRow("never handed a font") << 0 << 0;
-  QTest::newRow("handed a font") << 1 << 0;
-  QTest::newRow("handed twice, finished twice") << 2 << 2;
-}
-
-// Each path ends (no thread left waiting), and the font the GUI thread then
-// resolves is one the font database lists.
-void ToolStartupTest::fontWarmupEndsOnEveryPath() {
-  QFETCH(int, fontsHanded);
-  QFETCH(int, finishes);
-  const QFont font = applicationFontFor(QApplication::font(), QStringLiteral("en_US"), 96);
-  {
-    FontWarmup fonts;
-    fonts.waitForConfiguration();
-    for (int i = 0; i < fontsHanded; ++i) fonts.prepare(font.family());
-    for (int i = 0; i < finishes; ++i) fonts.finish();
-  }
-  const QString resolved = QFontInfo(font).family();
-  QVERIFY(!resolved.isEmpty());
-  QVERIFY2(QFontDatabase().families().contains(resolved), qPrintable(resolved));
-}
-
-namespace {
-
-QList<int> cpusIn(const cpu_set_t &set) {
-  QList<int> cpus;
-  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
-    if (CPU_ISSET(cpu, &set)) cpus.append(cpu);
-  }
-  return cpus;
-}
-
-}  // namespace
-
-void ToolStartupTest::helperThreadLeavesTheCallersCpu_data() {
-  QTest::addColumn<int>("callerCpus");
-  QTest::addColumn<int>("helperCpus");
-  // A caller held on one CPU keeps its helper there: there is no other.
-  QTest::newRow("one CPU") << 1 << 1;
-  QTest::newRow("two CPUs") << 2 << 1;
-  QTest::newRow("three CPUs") << 3 << 2;
-}
-
-// The helper may run everywhere its caller may, but on the CPU the caller
-// ran on when it started it.
-void ToolStartupTest::helperThreadLeavesTheCallersCpu() {
-  QFETCH(int, callerCpus);
-  QFETCH(int, helperCpus);
-  cpu_set_t original;
-  CPU_ZERO(&original);
-  QCOMPARE(sched_getaffinity(0, sizeof original, &original), 0);
-  const QList<int> available = cpusIn(original);
-  if (available.size() < callerCpus) QSKIP("not enough CPUs");
-
-  cpu_set_t caller;
-  CPU_ZERO(&caller);
-  for (int i = 0; i < callerCpus; ++i) CPU_SET(available.at(i), &caller);
-  QCOMPARE(sched_setaffinity(0, sizeof caller, &caller), 0);
-  std::promise<cpu_set_t> helperSet;
-  {
-    // The helper reads its set only once startHelperThread has returned, that
-    // is, once the set has been narrowed.
-    std::promise<void> narrowed;
-    std::jthread helper = startHelperThread([&helperSet, narrowedReady = narrowed.get_future()] {
-      narrowedReady.wait();
-      cpu_set_t own;
-      CPU_ZERO(&own);
-      pthread_getaffinity_np(pthread_self(), sizeof own, &own);
-      helperSet.set_value(own);
-    });
-    narrowed.set_value();
-  }
-  QCOMPARE(sched_setaffinity(0, sizeof original, &original), 0);
-
-  const QList<int> helper = cpusIn(helperSet.get_future().get());
-  QCOMPARE(helper.size(), helperCpus);
-  for (int cpu : helper) QVERIFY(CPU_ISSET(cpu, &caller));
 }
 
 QTEST_MAIN(ToolStartupTest)

@@ -1,55 +1,11 @@
-#include "startup_warmup.h"
-
-#include <fontconfig/fontconfig.h>
+#include "picture_decoding.h"
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QFont>
-#include <QFontMetrics>
 #include <QImageReader>
 #include <QPixmap>
 #include <QPixmapCache>
 #include <system_error>
-
-FontWarmup::FontWarmup() : configuredReady_(configured_.get_future().share()) {
-  try {
-    worker_ = startHelperThread([this, family = family_.get_future()]() mutable {
-      (void)FcInit();
-      configured_.set_value();
-      const std::optional<QString> request = family.get();
-      if (!request) return;
-      // A font of this thread's own: a copy of the GUI thread's would share
-      // the engines Qt caches inside it with that thread. Its size does not
-      // matter: the engines stay with this thread, the database and the
-      // resolved family are what the GUI thread finds.
-      const QFont own(*request);
-      // Text in the Latin script, as most of every page: its engine asks for
-      // the same substitutes as the GUI thread's will.
-      (void)QFontMetrics(own).horizontalAdvance(QStringLiteral("Firmware"));
-    });
-  } catch (const std::system_error &) {
-    // No thread to be had: the GUI thread loads the fonts itself.
-    configured_.set_value();
-  }
-}
-
-FontWarmup::~FontWarmup() { finish(); }
-
-void FontWarmup::waitForConfiguration() { configuredReady_.wait(); }
-
-void FontWarmup::prepare(const QString &family) {
-  if (familyHanded_) return;
-  familyHanded_ = true;
-  family_.set_value(family);
-}
-
-void FontWarmup::finish() {
-  if (!familyHanded_) {
-    familyHanded_ = true;
-    family_.set_value(std::nullopt);
-  }
-  if (worker_.joinable()) worker_.join();
-}
 
 QStringList windowPictures() {
   return {
@@ -121,14 +77,23 @@ std::vector<std::pair<QString, QImage>> decodePictures(const QStringList &paths)
 
 }  // namespace
 
-// Without a thread the forms decode their pictures themselves.
-PictureDecoding::PictureDecoding(const QStringList &paths) : decoded_([paths] { return decodePictures(paths); }) {}
+PictureDecoding::PictureDecoding(const QStringList &paths) {
+#ifdef KT900_WITHOUT_PICTURE_DECODING
+  // The start-up benchmark's build of the tool without this device.
+  return;
+#endif
+  try {
+    decoded_ = std::async(std::launch::async, decodePictures, paths);
+  } catch (const std::system_error &) {
+    // No thread to be had: the forms decode their pictures themselves.
+  }
+}
 
-PictureDecoding::~PictureDecoding() = default;  // joins the helper thread
+PictureDecoding::~PictureDecoding() = default;  // the future joins the helper thread
 
 int PictureDecoding::provideToPixmapCache() {
-  if (!decoded_.started()) return 0;
-  std::vector<std::pair<QString, QImage>> images = decoded_.take();
+  if (!decoded_.valid()) return 0;
+  std::vector<std::pair<QString, QImage>> images = decoded_.get();
   for (auto &[path, image] : images) QPixmapCache::insert(pixmapCacheKey(path), QPixmap::fromImage(std::move(image)));
   return static_cast<int>(images.size());
 }
