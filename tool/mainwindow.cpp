@@ -63,8 +63,7 @@ qint64 MainWindow::versionValue(const QString &version) {
 // page made here would be thrown away unseen.
 void MainWindow::checkToolSetting() {
   m_packageReady = false;
-  m_iniPath = m_appFolder + QStringLiteral("/FW/ToolSetting.ini");
-  const std::optional<ToolSetting> setting = readToolSetting(m_iniPath);
+  const std::optional<ToolSetting> setting = readToolSetting(m_appFolder + QStringLiteral("/FW/ToolSetting.ini"));
   if (!setting) {
     qDebug() << "\nCheck ToolSetting INI File ERROR!";
     return;

@@ -91,7 +91,6 @@ class MainWindow : public QMainWindow {
   const QString m_appFolder;
   // The progress page of the running update; null once it has been replaced.
   QPointer<WidgetUpgrading> m_upgradingPage;
-  QString m_iniPath;
   QString m_IniFW_VERSION;
   QString m_binPath;
   QString m_deviceFwVersion = QStringLiteral("0.0.0.0");

@@ -44,13 +44,9 @@ QString translationFileForLocaleName(const QString &localeName) {
 
 QString translationFileForLocale() { return translationFileForLocaleName(QLocale::system().name()); }
 
-QString applicationFontFamilyFor(const QString &localeName) {
-  return localeName == QLatin1String("zh_TW") ? QStringLiteral(u"微軟正黑體") : QStringLiteral("Arial");
-}
-
 QFont applicationFontFor(const QFont &base, const QString &localeName, int logicalDpiX) {
   QFont font = base;
-  font.setFamily(applicationFontFamilyFor(localeName));
+  font.setFamily(localeName == QLatin1String("zh_TW") ? QStringLiteral(u"微軟正黑體") : QStringLiteral("Arial"));
   // A screen that reports no DPI keeps the default size rather than dividing by 0.
   if (logicalDpiX > 0) font.setPointSizeF(kFontDpiNumerator / logicalDpiX);
   return font;

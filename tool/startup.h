@@ -17,9 +17,8 @@ QString translationFileForLocaleName(const QString &localeName);
 // The same for the current system locale, read afresh at each call.
 QString translationFileForLocale();
 
-// The application font's family for `localeName`.
-QString applicationFontFamilyFor(const QString &localeName);
-// `base` with the family for `localeName` and a point size of 864 / dpiX.
+// `base` with the family for `localeName` (the Traditional-Chinese UI family
+// for zh_TW, else Arial) and a point size of 864 / dpiX.
 QFont applicationFontFor(const QFont &base, const QString &localeName, int logicalDpiX);
 
 // Everything after the application object is made; returns the exit code

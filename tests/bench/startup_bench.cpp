@@ -12,9 +12,8 @@
 //
 //   startup_bench [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
 //
-// NAME=PROGRAM adds another build of the tool. The builds made with the
-// benchmark (KT900_TOOL_VARIANTS, set in tests/CMakeLists.txt) are always
-// compared.
+// NAME=PROGRAM adds another build of the tool. The tool without its picture
+// decoding, built with the benchmark, is always compared.
 // See docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -159,22 +158,6 @@ double Percentile(std::vector<double> values, double fraction) {
 
 double Median(const std::vector<double> &values) { return Percentile(values, 0.5); }
 
-// The tool builds made with the benchmark: "name=path,name=path".
-std::vector<std::pair<std::string, std::string>> BuiltVariants() {
-  std::vector<std::pair<std::string, std::string>> variants;
-  const std::string list = KT900_TOOL_VARIANTS;
-  size_t begin = 0;
-  while (begin < list.size()) {
-    size_t end = list.find(',', begin);
-    if (end == std::string::npos) end = list.size();
-    const std::string entry = list.substr(begin, end - begin);
-    const size_t equals = entry.find('=');
-    if (equals != std::string::npos) variants.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
-    begin = end + 1;
-  }
-  return variants;
-}
-
 std::vector<Program> gPrograms;  // [0] the empty window, [1] the tool
 int gRounds = kDefaultRounds;
 
@@ -233,7 +216,7 @@ void PrintTable() {
 int main(int argc, char **argv) {
   gPrograms.push_back({"empty_window", KT900_BARE_WINDOW, {}});
   gPrograms.push_back({"tool", KT900_TOOL_PROGRAM, {}});
-  for (const auto &[name, path] : BuiltVariants()) gPrograms.push_back({name, path, {}});
+  gPrograms.push_back({"without_picture_decoding", KT900_TOOL_WITHOUT_PICTURE_DECODING, {}});
 
   // Our own arguments first; the rest goes to the benchmark library.
   std::vector<char *> rest = {argv[0]};
