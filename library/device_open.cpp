@@ -22,9 +22,9 @@ constexpr std::size_t kCustomerVersionBytes = 128;
 constexpr uint8_t kMcuVersionQuery = 0x04;
 constexpr uint16_t kMcuVersionReplyBytes = 4;
 
-// Reads both RTK versions into the device state; false when they did not both
-// read within the passes allowed.
-bool ReadRtkVersions(const platform::RtkSdk& sdk) {
+// Reads both RTK versions into `found`; false when they did not both read
+// within the passes allowed.
+bool ReadRtkVersions(const platform::RtkSdk& sdk, DeviceVersions& found) {
   for (int pass = 0; pass < kVersionReadPasses; ++pass) {
     if (pass > 0) platform::Sleep(kVersionRetryPauseMs);
     char customer[kCustomerVersionBytes] = {};
@@ -33,8 +33,8 @@ bool ReadRtkVersions(const platform::RtkSdk& sdk) {
     const int rescueResult = sdk.AT_Get_Rescue_Ver(&rescue);
     if (customerResult != 0 || rescueResult != 0) continue;
     // The text ends at its terminator or after 127 bytes.
-    gDeviceFwVersion = text::WidenBytes({customer, strnlen(customer, kCustomerVersionBytes - 1)});
-    gDeviceRescueVersion = text::WidenBytes(std::to_string(rescue));
+    found.fw = text::WidenBytes({customer, strnlen(customer, kCustomerVersionBytes - 1)});
+    found.rescue = text::WidenBytes(std::to_string(rescue));
     return true;
   }
   return false;
@@ -47,15 +47,9 @@ std::u16string McuVersionText(const ExternalMcuCmdBuffer& reply) {
   return text::WidenBytes(buffer);
 }
 
-}  // namespace
-
-bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
-  QVX_ENTRY();
-  if (vendorId != gAcceptedVid || productId != gAcceptedPid) {
-    LOG(WARNING) << "No KT711N2 detected";
-    return false;
-  }
-
+// Reads what the device answers into `found`, which keeps the values of the
+// parts that do not answer.
+bool ReadDeviceVersions(DeviceVersions& found) {
   GlobalNamedMutex lock(RTK_SDK_LOCK_NAME);
   if (!lock.held()) return false;
   const platform::RtkSdk& sdk = platform::RtkSdkTable();
@@ -64,7 +58,7 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
 
   bool result = false;
   if (initialized == 0) {
-    if (sdk.openPort() != 0 || !ReadRtkVersions(sdk)) {
+    if (sdk.openPort() != 0 || !ReadRtkVersions(sdk, found)) {
       sdk.closePort();
       sdk.uninitialize();
       return false;
@@ -74,7 +68,7 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
   // The port stays open; only the lock is given up during the ENE scan.
   lock.Unlock();
   // Without an ENE device in normal mode the version keeps its value.
-  ReadEneVersion(gDeviceEneVersion);
+  ReadEneVersion(found.ene);
 
   // Without the lock the SDK is not touched again: the MCU version stays
   // unread, and the next connection starts the SDK afresh.
@@ -88,6 +82,22 @@ bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
   sdk.uninitialize();
   lock.Unlock();
 
-  gDeviceMcuVersion = McuVersionText(reply);
+  found.mcu = McuVersionText(reply);
+  return result;
+}
+
+}  // namespace
+
+bool openDeviceRun(uint16_t vendorId, uint16_t productId) {
+  QVX_ENTRY();
+  if (vendorId != gAcceptedVid || productId != gAcceptedPid) {
+    LOG(WARNING) << "No KT711N2 detected";
+    return false;
+  }
+  // The queries go on answering from the versions of before until all are
+  // read: reading may wait minutes for another program's use of the SDK.
+  DeviceVersions found = CopyDeviceVersions();
+  const bool result = ReadDeviceVersions(found);
+  PublishDeviceVersions(std::move(found));
   return result;
 }

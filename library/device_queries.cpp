@@ -23,14 +23,15 @@ namespace {
 bool CopyDeviceFwVersion(char16_t* out, const char* function,
                          const std::source_location& where = std::source_location::current()) {
   EnsureLogManager();
-  if (gDeviceFwVersion.empty()) {
+  const std::u16string version = CopyDeviceVersions().fw;
+  if (version.empty()) {
     logging::RecordFor(LogLevel::WARNING, function, where, "gDeviceFwVersion is empty");
     return false;
   }
   // The caller's buffer must hold the version and its terminator (the tool
   // gives 260 units; a version is at most 127 characters).
-  std::copy(gDeviceFwVersion.begin(), gDeviceFwVersion.end(), out);
-  out[gDeviceFwVersion.size()] = u'\0';
+  std::copy(version.begin(), version.end(), out);
+  out[version.size()] = u'\0';
   return true;
 }
 

@@ -31,6 +31,37 @@ UsbISPCtrl* gUsbISPCtrl = nullptr;
 UsbISPCtrl* gUsbISPCtrlBL = nullptr;
 LogManager* gLogManager = nullptr;
 
+std::mutex gStateMutex;
+
+DeviceVersions CopyDeviceVersions() {
+  const std::lock_guard lock(gStateMutex);
+  return {gDeviceFwVersion, gDeviceRescueVersion, gDeviceEneVersion, gDeviceMcuVersion};
+}
+
+void PublishDeviceVersions(DeviceVersions versions) {
+  const std::lock_guard lock(gStateMutex);
+  gDeviceFwVersion.swap(versions.fw);
+  gDeviceRescueVersion.swap(versions.rescue);
+  gDeviceEneVersion.swap(versions.ene);
+  gDeviceMcuVersion.swap(versions.mcu);
+}
+
+std::optional<platform::CaptureSource> VideoDeviceAt(int index) {
+  const std::lock_guard lock(gStateMutex);
+  if (index < 0 || static_cast<std::size_t>(index) >= gVideoDevicesList.size()) return std::nullopt;
+  return gVideoDevicesList[static_cast<std::size_t>(index)];
+}
+
+std::size_t VideoDeviceCount() {
+  const std::lock_guard lock(gStateMutex);
+  return gVideoDevicesList.size();
+}
+
+void PublishVideoDevices(std::vector<platform::CaptureSource> list) {
+  const std::lock_guard lock(gStateMutex);
+  gVideoDevicesList.swap(list);
+}
+
 std::u16string PackageFilePath(std::u16string_view name) {
   return (gFirmwareFolder.empty() ? std::u16string(u".") : gFirmwareFolder) + u"/FW/" + std::u16string(name);
 }

@@ -1,11 +1,21 @@
 // The device state: process-wide globals created when the library loads.
-// The four step percentages and the stage are shared with the progress poller
-// (the update thread writes, the poller reads): they are relaxed atomics.
-// Everything else is used by one export at a time (exports.cpp); beside a
-// running update only exports that read what it does not rewrite run.
+//
+// Who may touch what while another call runs (exports.cpp keeps the calls
+// apart):
+// - The four step percentages and the stage are shared with the progress
+//   poller (the update thread writes, the poller reads): relaxed atomics.
+// - The device list and the four device versions are read by the queries
+//   beside any other call. The calls that rewrite them build the new values
+//   in locals and publish them at their end; both sides go through the
+//   functions below, which hold gStateMutex only to copy.
+// - Everything else is used by one rewriting call or by the update, never by
+//   two calls at once.
 #pragma once
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +51,26 @@ extern std::u16string gDeviceFwVersion;
 extern std::u16string gDeviceRescueVersion;
 extern std::u16string gDeviceEneVersion;
 extern std::u16string gDeviceMcuVersion;
+
+// Guards gVideoDevicesList and the four device versions against a publication
+// while a query copies them. Never held across device I/O, a pause or the SDK
+// lock.
+extern std::mutex gStateMutex;
+
+// The four device versions as openDevice reads them.
+struct DeviceVersions {
+  std::u16string fw;
+  std::u16string rescue;
+  std::u16string ene;
+  std::u16string mcu;
+};
+DeviceVersions CopyDeviceVersions();
+void PublishDeviceVersions(DeviceVersions versions);
+
+// Entry `index` of gVideoDevicesList; nullopt outside the list.
+std::optional<platform::CaptureSource> VideoDeviceAt(int index);
+std::size_t VideoDeviceCount();
+void PublishVideoDevices(std::vector<platform::CaptureSource> list);
 
 extern std::atomic<int32_t> gRtkProgress;
 extern std::atomic<int32_t> gRtkRescueProgress;

@@ -46,22 +46,21 @@ void CopyName(std::u16string_view name, char16_t* out) {
   out[name.size()] = u'\0';
 }
 
-bool InList(int index) { return index >= 0 && static_cast<std::size_t>(index) < gVideoDevicesList.size(); }
-
 // The attribute queries answer for an entry of the list; an index outside it
 // reads nothing.
 HRESULT CopyAttribute(int index, std::u16string platform::CaptureSource::*attribute, char16_t* out,
                       const char* function, const char* step) {
-  if (!InList(index)) {
+  const auto source = VideoDeviceAt(index);
+  if (!source) {
     PrintFailure(function, step, E_INVALIDARG);
     return E_INVALIDARG;
   }
-  CopyName(gVideoDevicesList[static_cast<std::size_t>(index)].*attribute, out);
+  CopyName((*source).*attribute, out);
   return S_OK;
 }
 
 bool CopyByIndex(int index, char16_t* out, HRESULT (*query)(int, char16_t*)) {
-  if (!InList(index)) return false;
+  if (!VideoDeviceAt(index)) return false;
   char16_t name[kDeviceNameUnits] = {};
   if (FAILED(query(index, name))) return false;
   CopyName(name, out);
@@ -72,19 +71,23 @@ bool CopyByIndex(int index, char16_t* out, HRESULT (*query)(int, char16_t*)) {
 
 HRESULT GetVideoDevicesRun() {
   QVX_ENTRY();
-  gVideoDevicesList.clear();
+  // The new list is handed to the queries whole; a failed enumeration leaves
+  // it empty.
+  std::vector<platform::CaptureSource> accepted;
   std::vector<platform::CaptureSource> sources;
   const HRESULT hr = platform::EnumerateCaptureSources(sources);
   if (FAILED(hr)) {
     PrintFailure("GetVideoDevicesRun", "Device enumeration", hr);
+    PublishVideoDevices(std::move(accepted));
     return hr;
   }
   gVideoDeviceActivates = std::move(sources);
   for (const auto& source : gVideoDeviceActivates) {
     const auto vid = IdField(source.symbolicLink, u"vid_");
     const auto pid = IdField(source.symbolicLink, u"pid_");
-    if (vid && pid && *vid == gAcceptedVid && *pid == gAcceptedPid) gVideoDevicesList.push_back(source);
+    if (vid && pid && *vid == gAcceptedVid && *pid == gAcceptedPid) accepted.push_back(source);
   }
+  PublishVideoDevices(std::move(accepted));
   return S_OK;
 }
 
@@ -103,7 +106,7 @@ HRESULT GetVideoDeviceAttributeFriendlyNamesRun(int index, char16_t* out) {
 int getDeviceCountRun() {
   QVX_ENTRY();
   GetVideoDevicesRun();
-  return static_cast<int>(gVideoDevicesList.size());
+  return static_cast<int>(VideoDeviceCount());
 }
 
 bool getDeviceFullNameByIndexRun(int index, char16_t* out) {

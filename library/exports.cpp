@@ -1,8 +1,8 @@
 // The exported C interface: each export forwards to its Run function of the
 // control layer, except the three that are kept only for old callers. Nothing
-// thrown below an export reaches the caller, a null buffer is refused, the
-// calls that use the device state run one at a time, and those that rewrite
-// what a running update reads are refused meanwhile.
+// thrown below an export reaches the caller and a null buffer is refused. The
+// calls that rewrite the device state run one at a time and never beside an
+// update; the queries and the progress poll run beside anything.
 #include <exception>
 #include <mutex>
 #include <source_location>
@@ -14,12 +14,13 @@
 
 namespace {
 
-// Held by each export that uses the device state for its whole call. An
-// update holds it only to set and clear gUpdating, so that no call ever
-// waits for an update: the queries run beside it (the update rewrites
-// nothing they read), the calls that rewrite what it reads are refused.
-std::mutex gStateMutex;
-bool gUpdating = false;  // guarded by gStateMutex
+// Held for the whole of each call that rewrites the device state, and by
+// startBurning only to set and clear gUpdating: a rewrite waits for a running
+// one, an update waits for a running rewrite, and no call ever waits for an
+// update (a rewrite finds the mark and is refused). The queries never take
+// it: what they read is published whole (device_state.h).
+std::mutex gRewriteMutex;
+bool gUpdating = false;  // guarded by gRewriteMutex
 
 // A record that names the export as its function. Without a logger it is
 // dropped: a failed log set-up may be what threw, and getBurningProgress
@@ -53,16 +54,13 @@ Result Guarded(const char* exportName, Result failure, Work work) noexcept {
   return failure;
 }
 
-// What a call does to the state a running update reads.
-enum class StateUse { kRead, kRewrite };
-
-// Runs `work` with the device state to itself, after any other such call has
-// ended; a rewrite is refused with `failure` while an update runs.
+// Runs `work` after any other rewrite has ended; refused with `failure`
+// while an update runs.
 template <typename Result, typename Work>
-Result WithState(const char* exportName, StateUse use, Result failure, Work work) noexcept {
+Result Rewriting(const char* exportName, Result failure, Work work) noexcept {
   return Guarded(exportName, failure, [&] {
-    const std::lock_guard lock(gStateMutex);
-    if (use == StateUse::kRewrite && gUpdating) {
+    const std::lock_guard lock(gRewriteMutex);
+    if (gUpdating) {
       RecordRefusal(exportName);
       return failure;
     }
@@ -70,12 +68,12 @@ Result WithState(const char* exportName, StateUse use, Result failure, Work work
   });
 }
 
-// The update's mark in the state, from start to end. A second update is
-// refused; a call that runs when the update comes is waited for (it is short).
+// The update's mark, from start to end. A second update is refused; a
+// rewrite that runs when the update comes is waited for.
 class UpdateMark {
  public:
   explicit UpdateMark(const char* exportName) {
-    const std::lock_guard lock(gStateMutex);
+    const std::lock_guard lock(gRewriteMutex);
     if (gUpdating) {
       RecordRefusal(exportName);
       return;
@@ -84,7 +82,7 @@ class UpdateMark {
   }
   ~UpdateMark() {
     if (!set_) return;
-    const std::lock_guard lock(gStateMutex);
+    const std::lock_guard lock(gRewriteMutex);
     gUpdating = false;
   }
   UpdateMark(const UpdateMark&) = delete;
@@ -100,41 +98,40 @@ class UpdateMark {
 extern "C" {
 
 QVX_API bool closeDevice(void) {
-  return WithState(__func__, StateUse::kRead, false, [] { return closeDeviceRun(); });
+  return Guarded(__func__, false, [] { return closeDeviceRun(); });
 }
 
-// Lock-free: the poller runs beside the update and beside every other call.
 QVX_API int getBurningProgress(void) {
   return Guarded(__func__, 0, [] { return getBurningProgressRun(); });
 }
 
 QVX_API int getDeviceCount(void) {
-  return WithState(__func__, StateUse::kRewrite, 0, [] { return getDeviceCountRun(); });
+  return Rewriting(__func__, 0, [] { return getDeviceCountRun(); });
 }
 
 QVX_API bool getDeviceFullNameByIndex(int index, qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFullNameByIndexRun(index, out); });
+  return Guarded(__func__, false, [&] { return getDeviceFullNameByIndexRun(index, out); });
 }
 
 QVX_API bool getDeviceFwVer(qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFwVerRun(out); });
+  return Guarded(__func__, false, [&] { return getDeviceFwVerRun(out); });
 }
 
 QVX_API bool getDeviceFwVerIndex(int index, qvx_char16_t* out) {
   if (out == nullptr) return false;
-  return WithState(__func__, StateUse::kRead, false, [&] { return getDeviceFwVerIndexRun(index, out); });
+  return Guarded(__func__, false, [&] { return getDeviceFwVerIndexRun(index, out); });
 }
 
 QVX_API bool openDevice(uint32_t vendorId, uint32_t productId) {
-  return WithState(__func__, StateUse::kRewrite, false,
+  return Rewriting(__func__, false,
                    [&] { return openDeviceRun(static_cast<uint16_t>(vendorId), static_cast<uint16_t>(productId)); });
 }
 
 QVX_API bool setFirmwareFilePath(const qvx_char16_t* folder) {
   if (folder == nullptr) return false;
-  return WithState(__func__, StateUse::kRewrite, false, [&] { return setFirmwareFilePathRun(folder); });
+  return Rewriting(__func__, false, [&] { return setFirmwareFilePathRun(folder); });
 }
 
 QVX_API bool startBurning(void) {

@@ -8,21 +8,27 @@
  * setFirmwareFilePath(<folder that holds FW/>), then startBurning on a worker
  * thread while another thread polls getBurningProgress.
  *
- * Threads: every function may be called from any thread at any time. The
- * library's own functions, but for getBurningProgress and the reserved ones,
- * run one at a time: a call that comes while another one runs waits for it
- * to end (startBurning too, before its update starts). No call waits for a
- * running update: while startBurning runs, getDeviceCount, openDevice,
- * setFirmwareFilePath and a second startBurning are refused (false, or 0 from
- * getDeviceCount; a WARNING record in the log) and the update goes on
- * untouched; getDeviceFwVer, getDeviceFwVerIndex, getDeviceFullNameByIndex
- * and closeDevice answer beside it as ever. getBurningProgress takes no lock:
- * it may poll beside any call.
+ * Threads: the library's own functions may be called from any thread at any
+ * time, also while others run.
+ * - getDeviceFwVer, getDeviceFwVerIndex, getDeviceFullNameByIndex,
+ *   closeDevice, getBurningProgress and the reserved functions never wait for
+ *   another call. The queries see the device list and versions as they were
+ *   before a call that rewrites them, or as that call leaves them, never a
+ *   mix of the two.
+ * - getDeviceCount, openDevice and setFirmwareFilePath rewrite that state.
+ *   They run one at a time: one that comes while another runs waits for it to
+ *   end, and so does startBurning before its update starts. openDevice itself
+ *   waits while another program uses the RTK chip (an update of its own, for
+ *   instance), and so for as long as that takes.
+ * - No call waits for a running update: while startBurning runs, the three
+ *   and a second startBurning are refused (false, or 0 from getDeviceCount;
+ *   a WARNING record in the log) and the update goes on untouched.
+ * The hid_* functions are hidapi's own and keep hidapi's rules: hid_init and
+ * hid_exit, for one, are not for concurrent use.
  *
  * No exception thrown inside the library reaches the caller: the call ends
  * with false (0 for getDeviceCount and getBurningProgress) and an ERROR
- * record. A null buffer or folder gives false, and nothing is written. The
- * hid_* functions are hidapi's own and behave as hidapi documents.
+ * record. A null buffer or folder gives false, and nothing is written.
  */
 #ifndef QVXFWUPDATER_H
 #define QVXFWUPDATER_H

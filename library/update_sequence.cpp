@@ -128,9 +128,10 @@ bool startBurningRun() {
 
   platform::OutputDebugText("qvx startBurningRun ready");
   SetProgress(gBurnStage, kEneStage);
+  const DeviceVersions device = CopyDeviceVersions();
 
   bool ok = true;
-  if (Differs(gDeviceEneVersion, gIniEneVersion)) ok = RunStep([] { return DoEneUpdate(0); });
+  if (Differs(device.ene, gIniEneVersion)) ok = RunStep([] { return DoEneUpdate(0); });
   platform::Sleep(2000);
   if (!ok) {
     Report("ENE FW update Failed!");
@@ -141,7 +142,7 @@ bool startBurningRun() {
   platform::Sleep(3000);
   SetProgress(gBurnStage, kMcuStage);
 
-  if (Differs(gDeviceMcuVersion, gIniMcuVersion)) {
+  if (Differs(device.mcu, gIniMcuVersion)) {
     ok = RunStep(UpdateMcu);
     if (!ok) {
       Report("MCU FW update Failed!");
@@ -155,7 +156,7 @@ bool startBurningRun() {
   SendExternalMcuPair(0x1A, 0x0C);
   platform::Sleep(3000);
 
-  if (Differs(gDeviceFwVersion, gIniFwVersion)) {
+  if (Differs(device.fw, gIniFwVersion)) {
     ok = RunStep([] { return DoRtkUpdate(0); });
     if (!ok) {
       Report("RTK FW update Failed! Retry !");
@@ -173,7 +174,7 @@ bool startBurningRun() {
   SetProgress(gRtkProgress, 100);
   SetProgress(gBurnStage, kRtkRescueStage);
 
-  if (Differs(gDeviceRescueVersion, gIniRescueVersion)) {
+  if (Differs(device.rescue, gIniRescueVersion)) {
     ok = RunStep([] { return DoRtkUpdate(1); });
     if (!ok) {
       ok = RunStep([] { return DoRtkUpdate(1); });

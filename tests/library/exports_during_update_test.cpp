@@ -1,16 +1,18 @@
 // The exported interface from several threads. While an update runs, a
 // second startBurning and the calls that rewrite the device state are refused
-// at once, the queries stay open and the update goes on untouched; otherwise
-// overlapping calls run one after the other.
+// at once, the queries stay open and the update goes on untouched. The
+// rewrites run one after the other, and the queries answer beside all of them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <latch>
 #include <memory>
@@ -25,6 +27,7 @@
 #include "library/rtk_test_support.h"
 #include "qvxfwupdater.h"
 #include "sim/clock.h"
+#include "sim/host_lock.h"
 #include "text.h"
 
 namespace {
@@ -216,9 +219,86 @@ TEST(ExportsDuringAnUpdate, UpdateWaitsForARunningOpenDevice) {
   ForgetDeviceAndPackage();
 }
 
-// Calls from many threads at once while no update runs: each call has the
-// device state to itself, so every package read is whole, the device list is
-// never rebuilt under a reader and the versions are never rewritten under one.
+// Another program holding the machine-wide SDK lock, as it does for the whole
+// of an update of its own.
+class AnotherProgramHoldsTheSdkLock {
+ public:
+  AnotherProgramHoldsTheSdkLock() { sim::host_lock::HoldForAnotherProgram(); }
+  ~AnotherProgramHoldsTheSdkLock() { Release(); }
+  AnotherProgramHoldsTheSdkLock(const AnotherProgramHoldsTheSdkLock&) = delete;
+  AnotherProgramHoldsTheSdkLock& operator=(const AnotherProgramHoldsTheSdkLock&) = delete;
+  void Release() { sim::host_lock::ReleaseForAnotherProgram(); }
+};
+
+// What the queries answered, each as a text of its result and output.
+struct QueryAnswers {
+  std::string fwVer;
+  std::string fwVerIndex;
+  std::string fullName;
+  bool closed = true;
+  int progress = -1;
+};
+
+std::string Answer(bool ok, const char16_t* text) { return (ok ? "true " : "false ") + text::ToUtf8(text); }
+
+QueryAnswers AskEveryQuery() {
+  QueryAnswers answers;
+  char16_t text[260] = {};
+  answers.fwVer = Answer(getDeviceFwVer(text), text);
+  std::fill(std::begin(text), std::end(text), u'\0');
+  answers.fwVerIndex = Answer(getDeviceFwVerIndex(1, text), text);
+  std::fill(std::begin(text), std::end(text), u'\0');
+  answers.fullName = Answer(getDeviceFullNameByIndex(0, text), text);
+  answers.closed = closeDevice();
+  answers.progress = getBurningProgress();
+  return answers;
+}
+
+// openDevice waiting while another program uses the RTK chip holds up no
+// query: they and the progress poll answer beside it, from the versions of
+// before, and the versions it reads appear only once it has read them all.
+TEST(ExportsWhileOpenDeviceWaits, QueriesAndTheProgressPollAnswerFromTheStateBefore) {
+  SetProgress(gBurnStage, 0);
+  rtk_test::ResetDevice("[rtk]\ncustomer_version = 1.0.0.4\n");
+  ASSERT_EQ(getDeviceCount(), 1);
+  ASSERT_TRUE(openDevice(0x3B6D, 0x0A19));
+  const QueryAnswers before = AskEveryQuery();
+  ASSERT_EQ(before.fwVer, "true 1.0.0.4");
+  // The device has been updated since.
+  rtk_test::ResetDevice("[rtk]\ncustomer_version = 1.0.0.5\n");
+
+  bool opened = false;
+  std::thread open;
+  {
+    AnotherProgramHoldsTheSdkLock otherProgram;
+    open = std::thread([&] { opened = openDevice(0x3B6D, 0x0A19); });
+    sim::host_lock::WaitUntilWaitedFor();
+
+    // On a thread of their own, so that a query that waits for openDevice
+    // fails the test instead of hanging it.
+    auto asked = std::async(std::launch::async, AskEveryQuery);
+    if (asked.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+      ADD_FAILURE() << "a query waited for openDevice, which waited for another program";
+      otherProgram.Release();
+    }
+    const QueryAnswers during = asked.get();
+    EXPECT_EQ(during.fwVer, "true 1.0.0.4");
+    EXPECT_EQ(during.fwVerIndex, "true 1.0.0.4");
+    EXPECT_EQ(during.fullName, before.fullName);
+    EXPECT_FALSE(during.closed);
+    EXPECT_EQ(during.progress, 0);
+    EXPECT_EQ(rtk_test::Count(rtk_test::SdkCalls(), "initialize"), 0);  // openDevice had not begun
+  }
+  open.join();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(AskEveryQuery().fwVer, "true 1.0.0.5");
+
+  ForgetDeviceAndPackage();
+}
+
+// Calls from many threads at once while no update runs: the rewrites run one
+// at a time and publish what the queries read whole, so every package read is
+// whole, and no reader sees the device list or the versions half rewritten.
 TEST(ExportsFromManyThreads, OverlappingCallsKeepTheStateWhole) {
   rtk_test::ResetDevice("");
   ASSERT_EQ(getDeviceCount(), 1);
