@@ -49,7 +49,7 @@ bool DoMcuUpdate() {
   ImageFileRecord image;
   std::string problem;
   if (!LoadImageFile(path, image, kIspImageBounds, &problem)) {
-    LOG(WARNING) << "MCU image " << text::ToUtf8(path) << " " << problem;
+    LOG(ERROR) << "MCU image " << text::ToUtf8(path) << " " << problem;
     return false;
   }
   try {

@@ -183,8 +183,9 @@ TEST_F(McuUpdateTest, NoLoaderMeans35AttemptsAndProgressOne) {
 }
 
 // Refused before anything is read, the processor made or the port opened,
-// with a WARNING that names the file. Were an image taken all the same, the
-// loader would refuse its first packet: the update still ends.
+// with an ERROR record that names the file, as every failure of this update
+// has. Were an image taken all the same, the loader would refuse its first
+// packet: the update still ends.
 TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
   struct Case {
     const char* name;
@@ -214,8 +215,8 @@ TEST_F(McuUpdateTest, UnusableImageLeavesTheMcuUntouched) {
     EXPECT_FALSE(Run(std::string(kLoaderShown) + "[isp]\nfail_write = 7\n"));
     EXPECT_EQ(reads.Count(), 0);
     const std::string path = folder_.path().string() + "/FW/" + text::ToUtf8(c.fileName);
-    EXPECT_EQ(TextsAt(since, "WARNING"), std::vector<std::string>{"MCU image " + path + c.problem});
-    EXPECT_TRUE(TextsAt(since, "ERROR").empty());
+    EXPECT_EQ(TextsAt(since, "ERROR"), std::vector<std::string>{"MCU image " + path + c.problem});
+    EXPECT_TRUE(TextsAt(since, "WARNING").empty());
     EXPECT_TRUE(TextsAt(since, "INFO").empty());
     EXPECT_TRUE(TraceOf("hid").empty());
     EXPECT_EQ(GetProgress(gMcuProgress), 0);
