@@ -26,8 +26,7 @@ class UsbISPCtrl : public EneWinUsbCtrl {
   static constexpr uint32_t kPageSize = 128;
   // The command block carries a 24-bit flash address: a larger image would
   // wrap onto the boot area.
-  static constexpr uint32_t kMaxImageSize = platform::kMaxImageSize;
-  static_assert(kMaxImageSize <= 0x1000000);
+  static constexpr uint32_t kMaxImageSize = 0x1000000;
 
   UsbISPCtrl();
   ~UsbISPCtrl() override;

@@ -13,9 +13,9 @@ struct ImageFileRecord {
   std::vector<uint8_t> bytes;
 };
 
-// The sizes an ISP loader image may have: read whole, so bounded as the ENE
-// image is, far above any flash of the MCU.
-inline constexpr platform::FileSizeBounds kIspImageBounds{1, platform::kMaxImageSize};
+// The sizes an ISP loader image may have. It is read whole into memory: a
+// file far larger than any MCU's flash is no image, and is refused unread.
+inline constexpr platform::FileSizeBounds kIspImageBounds{1, 16 * 1024 * 1024};
 
 // Reads the file whole into `record` when it is a regular file within
 // `bounds` (at most UINT32_MAX bytes). A folder is refused with a note on

@@ -23,10 +23,6 @@ struct FileSizeBounds {
 // (for the library and the tool alike, which both read it through this file).
 inline constexpr FileSizeBounds kToolSettingBounds{0, 1024 * 1024};
 
-// The largest ENE or MCU image that is read into memory: the ENE chip's flash
-// addresses are 24 bits wide, and the MCU's flash is far smaller still.
-inline constexpr uint64_t kMaxImageSize = 16 * 1024 * 1024;
-
 enum class PackageFileError {
   kNone,
   kMissing,     // no such file (or a path through something that is no folder)
