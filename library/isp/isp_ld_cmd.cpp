@@ -79,11 +79,6 @@ uint16_t ISPLdCMD::Checksum(const uint8_t* data, int32_t length) {
   return sum;
 }
 
-std::optional<uint32_t> ISPLdCMD::ReplyDataLength(uint32_t count) {
-  if (count < ISPPacket::kReplyHeader) return std::nullopt;
-  return count - static_cast<uint32_t>(ISPPacket::kReplyHeader);
-}
-
 bool ISPLdCMD::WriteFile(uint32_t command, const uint8_t* payload, uint32_t length, uint32_t /*timeoutMs*/) {
   RequireOpenPort();
   const auto n = std::min<std::size_t>(length, ISPPacket::kMaxPayload);
@@ -125,11 +120,11 @@ bool ISPLdCMD::ReadFile(uint8_t* out, uint32_t maxLength, uint32_t timeoutMs, bo
   } else {
     return false;
   }
-  const auto dataLength = ReplyDataLength(count);
-  if (!dataLength) return false;
+  // A reply shorter than its header carries neither echo nor number.
+  if (count < ISPPacket::kReplyHeader) return false;
   if (checkPacketNumber && LoadLe32(&report[ISPPacket::kReplyNumberAt]) != packetNumber_ - 1) return false;
   if (LoadLe16(&report[ISPPacket::kReplyChecksumAt]) != lastChecksum_) return false;
-  const uint32_t n = std::min(maxLength, *dataLength);
+  const uint32_t n = std::min(maxLength, count - static_cast<uint32_t>(ISPPacket::kReplyHeader));
   if (out != nullptr && n > 0) std::memcpy(out, &report[ISPPacket::kReplyDataAt], n);
   return true;
 }

@@ -8,7 +8,6 @@
 // Commands on a closed port throw NoIspLinkError.
 #pragma once
 #include <cstdint>
-#include <optional>
 #include <string>
 
 #include "isp/hid_io2.h"
@@ -48,9 +47,6 @@ class ISPLdCMD {
   bool WriteFile(uint32_t command, const uint8_t* payload, uint32_t length, uint32_t timeoutMs);
   bool ReadFile(uint8_t* out, uint32_t maxLength, uint32_t timeoutMs, bool checkPacketNumber);
   static uint16_t Checksum(const uint8_t* data, int32_t length);
-  // The data bytes of a reply of `count` bytes, after its header; nullopt
-  // when it is shorter than its header.
-  static std::optional<uint32_t> ReplyDataLength(uint32_t count);
 
   bool CMD_Connect(uint32_t timeoutMs);
   bool SyncPacketNumber();

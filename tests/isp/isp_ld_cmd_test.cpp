@@ -149,18 +149,6 @@ TEST_F(IspLdCmdTest, RepliesAreJudgedByLengthNumberAndChecksumEcho) {
   EXPECT_EQ(cmd_.GetDeviceId(), 0u);
 }
 
-// A reply shorter than its 8-byte header carries no data and is refused. The
-// transports hand over whole 64-byte replies only; this guards against one
-// that would report a shorter reply as read.
-TEST(IspLdCmdReply, DataFollowsAWholeHeaderOnly) {
-  const std::pair<uint32_t, std::optional<uint32_t>> cases[] = {
-      {0, std::nullopt}, {1, std::nullopt}, {7, std::nullopt}, {8, 0u}, {9, 1u}, {64, 56u},
-  };
-  for (const auto& [count, dataLength] : cases) {
-    EXPECT_EQ(ISPLdCMD::ReplyDataLength(count), dataLength) << count;
-  }
-}
-
 TEST_F(IspLdCmdTest, HundredByteImageGoesAs48Then52) {
   Bytes image(100);
   for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(0x80 + i);

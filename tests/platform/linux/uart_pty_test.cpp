@@ -151,6 +151,40 @@ TEST_F(UartPtyTest, ReadCollectsPartialDeliveriesAndReportsShortReadsAsFailed) {
   close(watcher);
 }
 
+// The loader's reply read takes only a whole reply from the line: one cut
+// short, even to its header or less, is refused and nothing is handed out.
+TEST_F(UartPtyTest, AReplyCutShortIsRefusedByTheReplyRead) {
+  ISPLdCMD cmd;
+  cmd.SetInterface(2, line_.portName());
+  ASSERT_TRUE(cmd.Open_Port());
+  for (const std::size_t length : {64u, 8u, 7u, 1u}) {
+    SCOPED_TRACE(length);
+    ASSERT_TRUE(cmd.WriteFile(ISPLdCMD::CMD_READ_CONFIG, nullptr, 0, 5000));
+    Bytes request(64);
+    for (std::size_t got = 0; got < request.size();) {
+      pollfd p{line_.master(), POLLIN, 0};
+      ASSERT_EQ(poll(&p, 1, 5000), 1);
+      const ssize_t n = read(line_.master(), request.data() + got, request.size() - got);
+      ASSERT_GT(n, 0);
+      got += static_cast<std::size_t>(n);
+    }
+    // A well-made reply: the request's byte sum, its number + 1, then data.
+    uint16_t sum = 0;
+    for (const uint8_t b : request) sum = static_cast<uint16_t>(sum + b);
+    const uint32_t number = request[4] | request[5] << 8 | request[6] << 16 | static_cast<uint32_t>(request[7]) << 24;
+    Bytes reply(64, 0x5A);
+    reply[0] = static_cast<uint8_t>(sum);
+    reply[1] = static_cast<uint8_t>(sum >> 8);
+    for (int i = 0; i < 4; ++i) reply[4 + static_cast<std::size_t>(i)] = static_cast<uint8_t>((number + 1) >> (8 * i));
+    line_.WriteAll(reply.data(), length);
+
+    uint8_t data[4] = {0xEE, 0xEE, 0xEE, 0xEE};
+    const bool whole = length == reply.size();
+    EXPECT_EQ(cmd.ReadFile(data, sizeof data, 50, true), whole);
+    EXPECT_EQ(Bytes(data, data + 4), Bytes(4, whole ? 0x5A : 0xEE));
+  }
+}
+
 TEST_F(UartPtyTest, PortNamesAndClosedPorts) {
   CUartIO uart;
   const uint8_t byte = 0x55;
