@@ -84,7 +84,7 @@ TEST(LogWithoutMemory, ARecordBuiltWhileMemoryRunsOutIsDropped) {
   EXPECT_TRUE(gLogManager->Flush());
   // Only the record that nothing failed and the one after it, each whole.
   const auto records = since.Get();
-  ASSERT_EQ(records.size(), 2u) << records[0];
+  ASSERT_EQ(records.size(), 2u) << ::testing::PrintToString(records);
   EXPECT_TRUE(records[0].ends_with("\tshort-of-memory-" + std::to_string(failed) + " " + text)) << records[0];
   EXPECT_TRUE(records[1].ends_with("\tmemory-back-marker")) << records[1];
 }
@@ -102,7 +102,7 @@ TEST(LogWithoutMemory, ALineTheWriterCannotBuildIsDroppedAndNotWaitedFor) {
   EXPECT_FALSE(gFailElsewhere.exchange(false));  // the writer's allocation did fail
   tSetFailElsewhere = false;
   const auto records = since.Get();
-  ASSERT_EQ(records.size(), 1u) << records[0];
+  ASSERT_EQ(records.size(), 1u) << ::testing::PrintToString(records);
   EXPECT_TRUE(records[0].ends_with("\twriter-memory-back-marker")) << records[0];
 }
 
