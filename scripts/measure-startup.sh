@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # Measures how long the update tool takes from exec to its first frame, side by
-# side with an empty Qt window of the same size (630 x 411) and with the tool
-# built without its start-up device (kt900_tool_without_picture_decoding), on
-# the offscreen platform:
+# side with an empty Qt window of the same size (630 x 411), on the offscreen
+# platform:
 #   scripts/measure-startup.sh [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
 # startup_bench (tests/bench/startup_bench.cpp) starts every program once per
 # round, N rounds (60 by default), and prints the median time to the first
-# frame of each, and how much later each other build of the tool shows it than
-# the tool. NAME=PROGRAM adds a build of the tool from elsewhere (another
-# checkout, for instance) to the comparison.
+# frame of each. NAME=PROGRAM adds a build of the tool from elsewhere (another
+# checkout, for instance), and how much later it shows its frame than the
+# tool, to the comparison.
 # Every program is run with tests/bench/first_frame_hook.cpp preloaded, which
 # ends it at its first painted frame. Each tool starts from a folder laid out
 # as installed: the simulator build of the library beside it and a package for

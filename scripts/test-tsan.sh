@@ -10,11 +10,9 @@
 # The update tool is left out: Debian's Qt 5 is not built with
 # ThreadSanitizer, and its futex-based QMutex is invisible to it, so QThread's
 # own hand-over (QWaitCondition) and Qt's thread pool show as races that are
-# none. The tool's own threading is one QThread with a queued signal, and
-# start-up helper threads that hand their decoded pictures over through
-# std::future (tool/picture_decoding.h). The library below it, where the
-# update thread, the progress poller, the SDK's progress thread, the ISP
-# worker and the log writer meet, is checked whole.
+# none. The tool's own threading is one QThread with a queued signal. The
+# library below it, where the update thread, the progress poller, the SDK's
+# progress thread, the ISP worker and the log writer meet, is checked whole.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KT900_TSAN_BUILD_DIR:-$root/build/tsan}"

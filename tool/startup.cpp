@@ -10,7 +10,6 @@
 #include <iterator>
 
 #include "mainwindow.h"
-#include "picture_decoding.h"
 
 namespace {
 
@@ -53,11 +52,6 @@ QFont applicationFontFor(const QFont &base, const QString &localeName, int logic
 }
 
 int runTool(QApplication &app) {
-  // The pictures of the first frame decode on helper threads while the lock
-  // is taken, the translation loads and the font is set.
-  PictureDecoding windowPictureDecoding(windowPictures());
-  PictureDecoding pagePictureDecoding(startPagePictures());
-
   QLockFile lock(QDir::temp().absoluteFilePath(QLatin1String(kInstanceLockName)));
   if (!lock.tryLock(100)) {
     auto *box = new QMessageBox;
@@ -76,8 +70,6 @@ int runTool(QApplication &app) {
   QApplication::setFont(
       applicationFontFor(QApplication::font(), QLocale::system().name(), QApplication::desktop()->logicalDpiX()));
 
-  windowPictureDecoding.provideToPixmapCache();
-  pagePictureDecoding.provideToPixmapCache();
   MainWindow window;
   window.show();
   return app.exec();

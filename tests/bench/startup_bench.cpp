@@ -1,6 +1,6 @@
 // How long the update tool takes from exec to its first frame on the screen,
-// side by side with an empty Qt window of the same size and with builds of
-// the tool that leave a start-up device out. Each round starts every program
+// side by side with an empty Qt window of the same size and with any other
+// builds of the tool named on the command line. Each round starts every program
 // once, in an order that moves on by one program per round, on the offscreen
 // platform; a preloaded hook (first_frame_hook.cpp) notes the time of the
 // first painted frame and ends the program there. The figures are medians
@@ -12,8 +12,7 @@
 //
 //   startup_bench [--rounds=N] [NAME=PROGRAM ...] [benchmark options]
 //
-// NAME=PROGRAM adds another build of the tool. The tool without its picture
-// decoding, built with the benchmark, is always compared.
+// NAME=PROGRAM adds another build of the tool (from another checkout, say).
 // See docs/performance.md.
 #include <benchmark/benchmark.h>
 #include <poll.h>
@@ -216,7 +215,6 @@ void PrintTable() {
 int main(int argc, char **argv) {
   gPrograms.push_back({"empty_window", KT900_BARE_WINDOW, {}});
   gPrograms.push_back({"tool", KT900_TOOL_PROGRAM, {}});
-  gPrograms.push_back({"without_picture_decoding", KT900_TOOL_WITHOUT_PICTURE_DECODING, {}});
 
   // Our own arguments first; the rest goes to the benchmark library.
   std::vector<char *> rest = {argv[0]};

@@ -1,14 +1,12 @@
-// Start-up: translation by locale name, the application font, the
-// single-instance lock, and the pictures decoded for the first frame.
+// Start-up: translation by locale name, the application font and the
+// single-instance lock.
 #include <QApplication>
 #include <QLockFile>
 #include <QMessageBox>
-#include <QPixmapCache>
 #include <QTimer>
 #include <QtTest>
 
 #include "mainwindow.h"
-#include "picture_decoding.h"
 #include "startup.h"
 
 class ToolStartupTest : public QObject {
@@ -25,9 +23,6 @@ class ToolStartupTest : public QObject {
   void fontWithoutDpiKeepsDefaultSize();
   void secondInstanceIsRefused();
   void firstInstanceHoldsTheLockUntilItEnds();
-  void decodedPicturesAreTheOnesTheFormsLoad();
-  void missingPictureIsLeftToTheForms();
-  void windowLooksTheSameWithDecodedPictures();
 
  private:
   QTemporaryDir m_temp;  // the lock file goes here, not into the real temp folder
@@ -159,54 +154,6 @@ void ToolStartupTest::firstInstanceHoldsTheLockUntilItEnds() {
   QVERIFY(windowShown);
   QVERIFY(lockedWhileRunning);
   QVERIFY(!QFile::exists(lockPath));  // released when the tool ended
-}
-
-void ToolStartupTest::decodedPicturesAreTheOnesTheFormsLoad() {
-  QPixmapCache::clear();
-  const QStringList paths = windowPictures() + startPagePictures();
-  // What the forms and style sheets get when they decode a picture themselves.
-  QList<QImage> ownDecodes;
-  for (const QString &path : paths) ownDecodes.append(QPixmap(path).toImage());
-  QPixmapCache::clear();
-
-  PictureDecoding decoding(paths);
-  QCOMPARE(decoding.provideToPixmapCache(), paths.size());
-  for (int i = 0; i < paths.size(); ++i) {
-    QPixmap cached;
-    QVERIFY2(QPixmapCache::find(pixmapCacheKey(paths[i]), &cached), qPrintable(paths[i]));
-    // Loading by name takes the very pixmap that was cached, not a new decode.
-    QCOMPARE(QPixmap(paths[i]).cacheKey(), cached.cacheKey());
-    QCOMPARE(cached.toImage(), ownDecodes[i]);
-  }
-  QPixmapCache::clear();
-}
-
-void ToolStartupTest::missingPictureIsLeftToTheForms() {
-  QPixmapCache::clear();
-  const QString missing = QStringLiteral(":/images/no_such_picture.png");
-  PictureDecoding decoding({missing, QStringLiteral(":/images/logo_QVX.png")});
-  QCOMPARE(decoding.provideToPixmapCache(), 1);
-  QVERIFY(!QPixmapCache::find(pixmapCacheKey(missing), nullptr));
-  QVERIFY(QPixmap(missing).isNull());
-  QPixmapCache::clear();
-}
-
-void ToolStartupTest::windowLooksTheSameWithDecodedPictures() {
-  // Without a package the window opens on the no-device page, which shares
-  // the logo and buttons with the others.
-  const auto grabWindow = [this] {
-    MainWindow window(nullptr, m_temp.path());
-    return window.grab().toImage();
-  };
-  QPixmapCache::clear();
-  const QImage decodedByTheForms = grabWindow();
-  QPixmapCache::clear();
-  PictureDecoding windowDecoding(windowPictures());
-  PictureDecoding pageDecoding(startPagePictures());
-  QVERIFY(windowDecoding.provideToPixmapCache() > 0);
-  QVERIFY(pageDecoding.provideToPixmapCache() > 0);
-  QCOMPARE(grabWindow(), decodedByTheForms);
-  QPixmapCache::clear();
 }
 
 QTEST_MAIN(ToolStartupTest)
