@@ -19,9 +19,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "control.h"
 #include "device_state.h"
 #include "platform/package_file.h"
+#include "qvxfwupdater.h"
 #include "sim/kt900.h"
 #include "sim/scenario.h"
 #include "text.h"
@@ -110,11 +110,12 @@ void ReadPackage(benchmark::State& state, const std::string& toolSetting) {
   const int null = open("/dev/null", O_WRONLY);
   dup2(null, STDOUT_FILENO);
   close(null);
-  for (auto _ : state) setFirmwareFilePathRun(folder.c_str());
+  bool read = true;
+  for (auto _ : state) read = setFirmwareFilePath(folder.c_str()) && read;
   std::fflush(stdout);
   dup2(console, STDOUT_FILENO);
   close(console);
-  if (std::u16string(gIniFwVersion) != u"1.0.0.5" || gRescueFileName != u"KT900_rescue.bin" || gEdidIndex != 0)
+  if (!read || std::u16string(gIniFwVersion) != u"1.0.0.5" || gRescueFileName != u"KT900_rescue.bin" || gEdidIndex != 0)
     state.SkipWithError("the keys were not read");
 }
 

@@ -22,8 +22,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "control.h"
-#include "device_state.h"
+#include "qvxfwupdater.h"
 #include "sim/clock.h"
 #include "sim/image_tag.h"
 #include "sim/kt900.h"
@@ -119,7 +118,8 @@ class ConsoleToNull {
   int saved_;
 };
 
-// One update in the calling order of a caller: count, open, package, burn.
+// One update as a caller makes it, through the exported functions: count,
+// open, package, burn.
 void FullUpdate(benchmark::State& state, const char* mcuShows, std::size_t eneBytes = kEneImageBytes) {
   const Workspace& workspace = WorkspaceFor(eneBytes);
   const std::string scenario = workspace.Scenario(mcuShows);
@@ -133,8 +133,8 @@ void FullUpdate(benchmark::State& state, const char* mcuShows, std::size_t eneBy
     bool ok = false;
     {
       const ConsoleToNull quiet;
-      ok = getDeviceCountRun() == 1 && openDeviceRun(gAcceptedVid, gAcceptedPid) &&
-           setFirmwareFilePathRun(workspace.PackageFolder().c_str()) && startBurningRun();
+      ok = getDeviceCount() == 1 && openDevice(0x3B6D, 0x0A19) &&
+           setFirmwareFilePath(workspace.PackageFolder().c_str()) && startBurning();
     }
 
     state.PauseTiming();
