@@ -1,5 +1,7 @@
 #include "device_state.h"
 
+#include <mutex>
+
 std::vector<platform::CaptureSource> gVideoDevicesList;
 int32_t gSelectedDeviceIndex = 0;
 const uint16_t gAcceptedVid = 0x3B6D;
@@ -31,7 +33,10 @@ UsbISPCtrl* gUsbISPCtrl = nullptr;
 UsbISPCtrl* gUsbISPCtrlBL = nullptr;
 LogManager* gLogManager = nullptr;
 
+namespace {
+// Guards gVideoDevicesList and the four device versions.
 std::mutex gStateMutex;
+}  // namespace
 
 DeviceVersions CopyDeviceVersions() {
   const std::lock_guard lock(gStateMutex);

@@ -7,14 +7,14 @@
 // - The device list and the four device versions are read by the queries
 //   beside any other call. The calls that rewrite them build the new values
 //   in locals and publish them at their end; both sides go through the
-//   functions below, which hold gStateMutex only to copy.
+//   functions below, which hold a lock of their own only to copy (never
+//   across device I/O, a pause or the SDK lock).
 // - Everything else is used by one rewriting call or by the update, never by
 //   two calls at once.
 #pragma once
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,11 +51,6 @@ extern std::u16string gDeviceFwVersion;
 extern std::u16string gDeviceRescueVersion;
 extern std::u16string gDeviceEneVersion;
 extern std::u16string gDeviceMcuVersion;
-
-// Guards gVideoDevicesList and the four device versions against a publication
-// while a query copies them. Never held across device I/O, a pause or the SDK
-// lock.
-extern std::mutex gStateMutex;
 
 // The four device versions as openDevice reads them.
 struct DeviceVersions {
